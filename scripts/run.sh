@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it.
+# Arguments are passed to the game (for example: scripts/run.sh --demo).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh" dev
+cd "$root"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: running the game headless for 10 seconds instead of opening a window."
+  exec "$root/build/dev/koraven" --headless --seconds 10 --report - "$@"
+fi
+exec "$root/build/dev/koraven" "$@"

@@ -1,0 +1,43 @@
+#pragma once
+// A value or an error message, for bad data (scene files, config, damaged files).
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+struct Error {
+    std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : v_(std::move(value)) {}
+    Result(Error error) : v_(std::move(error)) {}
+
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() { return std::get<0>(v_); }
+    const T& value() const { return std::get<0>(v_); }
+    T* operator->() { return &value(); }
+    T& operator*() { return value(); }
+    const std::string& error() const { return std::get<1>(v_).message; }
+
+private:
+    std::variant<T, Error> v_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error.message)) {}
+
+    bool ok() const { return !error_; }
+    explicit operator bool() const { return ok(); }
+    const std::string& error() const { return *error_; }
+
+private:
+    std::optional<std::string> error_;
+};
