@@ -1,0 +1,134 @@
+#pragma once
+// The input state behind the Input facade, owned by the app and added to the engine.
+// Events from the window (SDL), an input script and test setters all land in one queue
+// and take effect at the next BeginFrame, which works out this frame's downs and ups,
+// touch phases, mouse movement and axis easing. So a script, a test and a real finger
+// give the same touches, ids and phases.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Result.h"
+#include "platform/input/Input.h"
+
+class InputSystem final : public EngineSystem {
+public:
+    /// A scripted action on a UI element, for the UI event system to deliver this frame.
+    struct UiAction {
+        enum class Kind { Press, Release, Click } kind = Kind::Click;
+        std::string path;  ///< object path of the element, "Canvas/GazPedal"
+        bool hasAt = false;
+        Vec2 at{0};  ///< in the element's local units; its centre when !hasAt
+    };
+
+    InputSystem();
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    /// The live system (the last one constructed and not yet destroyed), or null.
+    static InputSystem* Current();
+
+    int order() const override { return -50; }
+    void BeginFrame() override;
+
+    /// Translates one SDL_Event (passed as a pointer to keep SDL out of this header).
+    void FeedSdlEvent(const void* sdlEvent);
+
+    /// Loads a script of JSON lines, one action each, applied at the start of its frame
+    /// (Time::frameCount, the first frame is 1). Replaces any script loaded before.
+    Result<void> LoadScript(const std::string& path);
+    /// The same from text; `source` names it in error messages.
+    Result<void> LoadScriptText(std::string_view text, const std::string& source);
+
+    // Test setters, applied at the next BeginFrame.
+    void SetKey(KeyCode key, bool down);
+    /// The fingers on the screen from now on: listed fingers are down at their positions
+    /// (phase Ended or Canceled lifts one); fingers not listed are lifted.
+    void SetTouches(std::vector<Touch> touches);
+    void SetMouse(Vec2 position, int button, bool down);
+    void SetMousePosition(Vec2 position);
+    void SetAcceleration(Vec3 g);
+    void SetGamepadButton(GamepadButton b, bool down);
+    void SetGamepadAxis(GamepadAxis a, float value);
+    /// Holds a virtual axis at `value` until cleared (nullopt), as a script's "axis" line.
+    void SetAxisOverride(std::string_view name, std::optional<float> value);
+
+    /// This frame's scripted UI actions; the UI event system takes them once per frame.
+    std::vector<UiAction> TakeUiActions();
+
+    // What the facade reads.
+    bool key(KeyCode k) const { return held_[Index(k)]; }
+    bool keyDown(KeyCode k) const { return down_[Index(k)]; }
+    bool keyUp(KeyCode k) const { return up_[Index(k)]; }
+    float axis(std::string_view name, bool raw) const;
+    bool button(std::string_view name, int which) const;  ///< which: 0 held, 1 down, 2 up
+    Vec2 mousePosition() const { return mousePosition_; }
+    bool mouseButton(int b, int which) const;
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vec3 acceleration() const;
+    bool gamepadButton(GamepadButton b) const { return padButtons_[Index(b)]; }
+    float gamepadAxis(GamepadAxis a) const { return padAxes_[Index(a)]; }
+
+private:
+    struct Event;
+    struct Finger {
+        int id = 0;
+        Vec2 position{0};
+        Vec2 reported{0};  ///< position reported last frame
+        bool down = true;
+        bool isNew = true;  ///< not yet reported
+        bool liftPending = false;
+    };
+    struct ScriptLine;
+
+    template <class E>
+    static std::size_t Index(E e) {
+        return static_cast<std::size_t>(e);
+    }
+    void Push(Event e);
+    void Apply(const Event& e);
+    void ApplyScript();
+    void UpdateTouches();
+    void UpdateAxes(float dt);
+    void FingerDown(int id, Vec2 position);
+    void FingerMove(int id, Vec2 position);
+    void FingerUp(int id, Vec2 position, bool canceled);
+    int SdlFingerId(std::int64_t sdlFinger, bool allocate);
+
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+    std::bitset<kKeys> held_, down_, up_;
+    std::bitset<3> mouseHeld_, mouseDown_, mouseUp_;
+    Vec2 mousePosition_{0};
+    Vec2 lastMousePosition_{0};
+    Vec2 mouseDelta_{0};
+    Vec2 pendingMouseMotion_{0};
+    bool mouseSeen_ = false;
+
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    std::unordered_map<std::int64_t, int> sdlFingers_;
+
+    std::bitset<static_cast<std::size_t>(GamepadButton::Count)> padButtons_, padDown_, padUp_;
+    std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> padAxes_{};
+
+    std::optional<Vec3> accel_;   ///< from a sensor, a script or a test
+    float simulatedTilt_ = 0.0f;  ///< -1..1, Q/E or the left stick on a desktop
+    float horizontal_ = 0.0f;
+    float vertical_ = 0.0f;
+    std::unordered_map<std::string, float> axisOverrides_;
+
+    std::vector<Event> queue_;
+    std::vector<ScriptLine> script_;
+    std::size_t scriptNext_ = 0;
+    std::vector<UiAction> uiActions_;
+    double lastFrameTime_ = -1.0;
+    InputSystem* previous_ = nullptr;
+};
