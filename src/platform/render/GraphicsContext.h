@@ -1,0 +1,61 @@
+#pragma once
+// The window and its OpenGL (or OpenGL ES) context. The GUI pass initialises its
+// backends from here; there is none in pure headless runs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+struct WindowOptions {
+    int width = 1280;  ///< px, landscape by default
+    int height = 720;
+    bool gles = false;  ///< an OpenGL ES 3.0 context instead of OpenGL 3.3 core
+    bool fullscreen = false;
+    bool hidden = false;  ///< headless captures: render without showing a window
+    bool vsync = true;
+    std::string title = "Koraven";
+};
+
+class GraphicsContext {
+public:
+    /// Opens the window and its context and makes it current; the error names what
+    /// failed (with SDL's message).
+    static Result<std::unique_ptr<GraphicsContext>> Create(const WindowOptions& options);
+    /// The open context, or null.
+    static GraphicsContext* Current();
+
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    void* sdlWindow() const { return window_; }   ///< SDL_Window*
+    void* glContext() const { return context_; }  ///< SDL_GLContext
+    bool gles() const { return gles_; }
+    /// "#version 330 core" or "#version 300 es": the first line of every shader.
+    const char* glslVersion() const { return gles_ ? "#version 300 es" : "#version 330 core"; }
+    /// Size of the drawing surface in pixels (larger than the window on high-DPI screens).
+    int drawableWidth() const;
+    int drawableHeight() const;
+    /// The GL renderer and version strings, for logs.
+    std::string description() const;
+
+    bool fullscreen() const { return fullscreen_; }
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+    /// Drawable size into Screen::width/height.
+    void UpdateScreenSize() const;
+    /// The colour buffer of the frame drawn so far, RGBA rows from the top down.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+    void Swap();
+
+private:
+    GraphicsContext() = default;
+
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool fullscreen_ = false;
+};

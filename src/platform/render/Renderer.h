@@ -1,0 +1,70 @@
+#pragma once
+// The engine systems that put the scene on screen, each at its place in the frame:
+// the event pump first (input), the scene renderer in the render step, and the
+// presenter last (after the GUI pass), which writes screenshots and shows the frame.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+class GraphicsContext;
+
+/// Polls window events: quit, resizes (kept in Screen), F11 for fullscreen; every event
+/// also goes to the input system.
+class EventPump final : public EngineSystem {
+public:
+    explicit EventPump(GraphicsContext* context) : context_(context) {}
+    int order() const override { return -100; }
+    void BeginFrame() override;
+
+private:
+    GraphicsContext* context_;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int meshUploads = 0;  ///< meshes sent to the GPU this frame (new or changed)
+    int lights = 0;       ///< point and spot lights used
+};
+
+/// Draws the scene from the main camera: shadow map, sky, opaque surfaces, transparent
+/// surfaces back to front, particles. Needs a current GraphicsContext.
+class SceneRenderer final : public EngineSystem {
+public:
+    SceneRenderer();
+    ~SceneRenderer() override;
+    int order() const override { return 0; }
+    void Render(Scene& scene) override;
+    void SceneUnloading(Scene& scene) override;
+
+    const RenderStats& stats() const { return stats_; }
+    /// The texture ids of generated textures, by name (for the GUI pass); 0 when unknown.
+    unsigned TextureId(const std::string& name);
+
+private:
+    struct Backend;
+    std::unique_ptr<Backend> backend_;
+    RenderStats stats_;
+};
+
+/// Writes the screenshots asked for this frame, then shows the frame.
+class FramePresenter final : public EngineSystem {
+public:
+    explicit FramePresenter(GraphicsContext* context,
+                            std::vector<std::pair<std::int64_t, std::string>> scheduled = {})
+        : context_(context), scheduled_(std::move(scheduled)) {}
+    int order() const override { return 100; }
+    void EndOfFrame(Scene& scene) override;
+
+    /// Writes the current colour buffer to a PNG file; false (with a log line) on failure.
+    static bool WritePng(GraphicsContext& context, const std::string& path);
+
+private:
+    GraphicsContext* context_;
+    std::vector<std::pair<std::int64_t, std::string>> scheduled_;  ///< frame, file
+};
