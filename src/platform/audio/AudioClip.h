@@ -1,0 +1,64 @@
+#pragma once
+// Sound data. Every clip the game plays is synthesised from a named recipe the first
+// time it is asked for, then shared: the game ships no sound files.
+//
+//   engine_low, engine_mid, engine_high   engine layers at 50, 100 and 160 Hz firing
+//                                         frequency (seamless loops)
+//   skid                                  tyre squeal (seamless loop)
+//   crash1, crash2, crash3                light, medium and heavy impacts
+//   gear                                  gear-change clunk with a blow-off hiss
+//   slowmo_in, slowmo_out                 falling and rising whoosh for slow motion
+//   fuel_warning                          two short warning beeps
+//   pump                                  fuel pump hum and flow (seamless loop)
+//   reward                                rising bell chime
+//   backfire                              exhaust bang with crackles
+//   music_calm, music_lively              music loops for ordinary and fast driving
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/TypeInfo.h"
+
+/// Mono samples at a fixed rate. Immutable once made, shared by every source playing it.
+class AudioClip {
+public:
+    AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+
+    const std::string& name() const { return name_; }
+    int sampleRate() const { return sampleRate_; }  ///< Hz
+    /// Samples in -1..1.
+    const std::vector<float>& samples() const { return samples_; }
+    std::size_t frames() const { return samples_.size(); }
+    float length() const;  ///< s
+    /// The samples as signed 16-bit values, for devices that take those.
+    std::vector<std::int16_t> Pcm16() const;
+
+private:
+    std::string name_;
+    int sampleRate_;
+    std::vector<float> samples_;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+/// The named clips of the game.
+class AudioClips {
+public:
+    /// The clip made by the recipe of that name, synthesised on first use and cached for
+    /// the rest of the run; null for a name with no recipe. Safe to call from any thread.
+    static AudioClipPtr Get(std::string_view name);
+    /// Runs the recipe afresh, bypassing the cache (benchmarks). Null for an unknown name.
+    static AudioClipPtr Synthesise(std::string_view name);
+    /// Every recipe name, in the order listed above.
+    static std::vector<std::string> Names();
+};
+
+/// A clip field is written in scene files as the recipe's name: "clip": "engine_mid".
+template <>
+struct FieldCodec<AudioClipPtr> {
+    static std::string Read(const Json& j, AudioClipPtr& out, LoadContext& ctx);
+    static void Write(const AudioClipPtr& value, Json& out);
+};

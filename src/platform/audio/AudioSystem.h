@@ -1,0 +1,57 @@
+#pragma once
+// The audio system: owns the mixer and, at the end of every frame, brings each sound
+// source of the scene up to date (volume, pitch, loop, position from the listener) and
+// moves the silent mixer on by the real frame time. The "audio" app module creates it
+// with an OpenAL device, or with the silent mixer in headless runs and when no device
+// opens.
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem final : public EngineSystem {
+public:
+    /// Joins the engine's frame loop; leaves it when destroyed.
+    AudioSystem(Engine& engine, std::shared_ptr<AudioBackend> backend);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// The system sources play on (the last one made and not yet destroyed), or null.
+    static AudioSystem* Current();
+
+    AudioBackend& backend() const { return *backend_; }
+    const std::shared_ptr<AudioBackend>& sharedBackend() const { return backend_; }
+
+    /// Holds the whole mix (a full-screen ad); sources keep their state.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    /// 0..1, multiplies every source.
+    void SetMasterVolume(float volume);
+    float masterVolume() const { return masterVolume_; }
+
+    int order() const override { return 30; }
+    void EndOfFrame(Scene& scene) override;
+    /// Moves the mixer on by `realSeconds` and pushes every source's settings to it.
+    void Update(Scene& scene, float realSeconds);
+
+private:
+    Engine& engine_;
+    std::shared_ptr<AudioBackend> backend_;
+    AudioSystem* previous_ = nullptr;
+    float masterVolume_ = 1.0f;
+    bool paused_ = false;
+};
+
+/// The sources and listeners of one scene, kept as they are set up and destroyed.
+class AudioScene final : public SceneService {
+public:
+    explicit AudioScene(Scene&) {}
+    std::vector<AudioSource*> sources;
+    std::vector<AudioListener*> listeners;
+};
