@@ -1,0 +1,14 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/TypeInfo.h"
+
+KORAVEN_COMPONENT(Image);
+
+void Image::Describe(TypeInfo& t) {
+    DescribeGraphic(t);
+    t.Field("sprite", &Image::sprite);
+    t.Field("type", &Image::type);
+    t.Field("fillMethod", &Image::fillMethod);
+    t.Field("fillOrigin", &Image::fillOrigin);
+    t.Field("fillAmount", &Image::fillAmount);
+}
