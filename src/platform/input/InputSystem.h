@@ -77,51 +77,63 @@ public:
     bool gamepadButton(GamepadButton b) const { return padButtons_[Index(b)]; }
     float gamepadAxis(GamepadAxis a) const { return padAxes_[Index(a)]; }
 
-private:
+    /// Queued input and script lines; defined inside the input module only.
     struct Event;
+    struct ScriptLine;
+
+private:
+    /// A finger on the screen, as the events left it.
     struct Finger {
         int id = 0;
-        Vec2 position{0};
-        Vec2 reported{0};  ///< position reported last frame
-        bool down = true;
-        bool isNew = true;  ///< not yet reported
-        bool liftPending = false;
+        Vec2 position{0};     ///< px, origin bottom-left
+        Vec2 reported{0};     ///< position reported last frame
+        bool isNew = true;    ///< not reported yet: Began this frame
+        bool lifted = false;  ///< Ended (or Canceled) this frame
+        bool canceled = false;
+        bool liftNextFrame = false;  ///< went down and up between two frames
     };
-    struct ScriptLine;
 
     template <class E>
     static std::size_t Index(E e) {
         return static_cast<std::size_t>(e);
     }
+    static Result<std::vector<ScriptLine>> ParseScript(std::string_view text,
+                                                       const std::string& source);
     void Push(Event e);
     void Apply(const Event& e);
-    void ApplyScript();
     void UpdateTouches();
     void UpdateAxes(float dt);
+    void SetKeyState(KeyCode key, bool down);
+    void SetPadButtonState(GamepadButton b, bool down);
+    void SetMouseButtonState(int button, bool down);
+    void MoveMouseTo(Vec2 position);
     void FingerDown(int id, Vec2 position);
     void FingerMove(int id, Vec2 position);
     void FingerUp(int id, Vec2 position, bool canceled);
+    Finger* FindFinger(int id);
+    /// Small finger id for an SDL finger: the lowest one not on the screen.
     int SdlFingerId(std::int64_t sdlFinger, bool allocate);
+    void OpenSdlDevices();
+    void CloseSdlDevices();
 
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+    static constexpr std::size_t kPadButtons = static_cast<std::size_t>(GamepadButton::Count);
     std::bitset<kKeys> held_, down_, up_;
     std::bitset<3> mouseHeld_, mouseDown_, mouseUp_;
     Vec2 mousePosition_{0};
-    Vec2 lastMousePosition_{0};
-    Vec2 mouseDelta_{0};
-    Vec2 pendingMouseMotion_{0};
-    bool mouseSeen_ = false;
+    Vec2 mouseMotion_{0};  ///< px moved since the last BeginFrame
+    Vec2 mouseDelta_{0};   ///< px moved in this frame
 
-    std::vector<Finger> fingers_;
+    std::vector<Finger> fingers_;  ///< in the order they touched down
     std::vector<Touch> touches_;
     std::unordered_map<std::int64_t, int> sdlFingers_;
 
-    std::bitset<static_cast<std::size_t>(GamepadButton::Count)> padButtons_, padDown_, padUp_;
+    std::bitset<kPadButtons> padButtons_, padDown_, padUp_;
     std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> padAxes_{};
 
-    std::optional<Vec3> accel_;   ///< from a sensor, a script or a test
-    float simulatedTilt_ = 0.0f;  ///< -1..1, Q/E or the left stick on a desktop
-    float horizontal_ = 0.0f;
+    std::optional<Vec3> accel_;   ///< g, from a sensor, a script or a test
+    float simulatedTilt_ = 0.0f;  ///< -1..1, Q/E or the left stick when there is no sensor
+    float horizontal_ = 0.0f;     ///< eased key axes
     float vertical_ = 0.0f;
     std::unordered_map<std::string, float> axisOverrides_;
 
@@ -129,6 +141,9 @@ private:
     std::vector<ScriptLine> script_;
     std::size_t scriptNext_ = 0;
     std::vector<UiAction> uiActions_;
-    double lastFrameTime_ = -1.0;
+
+    void* controller_ = nullptr;  ///< SDL_GameController*
+    void* sensor_ = nullptr;      ///< SDL_Sensor*, the accelerometer
+    bool sdlDevicesOpened_ = false;
     InputSystem* previous_ = nullptr;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// What reaches the input queue: window events, script lines and test setters all become
+// one of these, applied in order at the next BeginFrame. Private to the input module.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/input/InputSystem.h"
+
+namespace input_event {
+struct Key {
+    KeyCode key;
+    bool down;
+};
+/// The window lost focus: every held key and mouse button goes up.
+struct ReleaseAll {};
+/// The pointer is now at `position` (px, origin bottom-left).
+struct MouseMove {
+    Vec2 position;
+};
+/// The window reported both a position and the movement (which differ when the pointer is
+/// captured).
+struct MouseMotion {
+    Vec2 position;
+    Vec2 motion;
+};
+struct MouseButton {
+    int button;
+    bool down;
+};
+/// One finger went down (Began), moved (Moved/Stationary) or lifted (Ended/Canceled).
+struct Finger {
+    int id;
+    Vec2 position;
+    TouchPhase phase;
+};
+/// The complete set of fingers from a test.
+struct Touches {
+    std::vector<Touch> touches;
+};
+struct Accel {
+    Vec3 g;
+};
+struct PadButton {
+    GamepadButton button;
+    bool down;
+};
+struct PadAxis {
+    GamepadAxis axis;
+    float value;
+};
+struct AxisOverride {
+    std::string name;
+    std::optional<float> value;
+};
+}  // namespace input_event
+
+struct InputSystem::Event {
+    std::variant<input_event::Key, input_event::ReleaseAll, input_event::MouseMove,
+                 input_event::MouseMotion, input_event::MouseButton, input_event::Finger,
+                 input_event::Touches, input_event::Accel, input_event::PadButton,
+                 input_event::PadAxis, input_event::AxisOverride, InputSystem::UiAction>
+        data;
+};
+
+struct InputSystem::ScriptLine {
+    std::int64_t frame = 1;
+    Event event;
+};

@@ -1,0 +1,38 @@
+// Start-up of the input system: created before anything that reads input, with the
+// command line's input script loaded.
+
+#include <memory>
+
+#include "platform/core/AppModule.h"
+#include "platform/input/InputSystem.h"
+
+namespace {
+class InputModule final : public AppModule {
+public:
+    const char* name() const override { return "input"; }
+    int order() const override { return -60; }
+
+    Result<void> Start(Engine& engine, const AppOptions& options) override {
+        system_ = std::make_unique<InputSystem>();
+        if (!options.inputFile.empty()) {
+            if (Result<void> loaded = system_->LoadScript(options.inputFile); !loaded) {
+                system_.reset();
+                return loaded;
+            }
+        }
+        engine.AddSystem(*system_);
+        return {};
+    }
+
+    void Stop(Engine& engine) override {
+        if (!system_) return;
+        engine.RemoveSystem(*system_);
+        system_.reset();
+    }
+
+private:
+    std::unique_ptr<InputSystem> system_;
+};
+}  // namespace
+
+KORAVEN_APP_MODULE(InputModule);

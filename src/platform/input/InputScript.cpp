@@ -1,0 +1,145 @@
+// Input scripts: JSON lines, each {"frame": F, ...} with one action, which the system
+// applies at the start of frame F exactly as if the window had delivered it then.
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/input/InputEvents.h"
+
+namespace {
+using Json = nlohmann::json;
+
+constexpr std::string_view kKeyNames[] = {
+    "None",       "UpArrow",     "DownArrow", "LeftArrow", "RightArrow", "Space",     "LeftShift",
+    "RightShift", "LeftControl", "Return",    "Escape",    "Tab",        "Backspace", "A",
+    "B",          "C",           "D",         "E",         "F",          "G",         "H",
+    "I",          "J",           "K",         "L",         "M",          "N",         "O",
+    "P",          "Q",           "R",         "S",         "T",          "U",         "V",
+    "W",          "X",           "Y",         "Z",         "Alpha0",     "Alpha1",    "Alpha2",
+    "Alpha3",     "Alpha4",      "Alpha5",    "Alpha6",    "Alpha7",     "Alpha8",    "Alpha9",
+    "F1",         "F2",          "F3",        "F4",        "F5",         "F6",        "F7",
+    "F8",         "F9",          "F10",       "F11",       "F12"};
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(KeyCode::Count));
+
+std::optional<KeyCode> KeyFromName(std::string_view name) {
+    for (std::size_t i = 1; i < std::size(kKeyNames); ++i)
+        if (kKeyNames[i] == name) return static_cast<KeyCode>(i);
+    return std::nullopt;
+}
+
+std::optional<TouchPhase> PhaseFromName(std::string_view name) {
+    if (name == "began") return TouchPhase::Began;
+    if (name == "moved") return TouchPhase::Moved;
+    if (name == "stationary") return TouchPhase::Stationary;
+    if (name == "ended") return TouchPhase::Ended;
+    if (name == "canceled") return TouchPhase::Canceled;
+    return std::nullopt;
+}
+
+bool ReadVec(const Json& j, std::size_t n, float* out) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+/// The action of one line, or what was expected instead.
+std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
+    using Ui = InputSystem::UiAction;
+    if (j.contains("key")) {
+        const Json& k = j["key"];
+        std::optional<KeyCode> key =
+            k.is_string() ? KeyFromName(k.get<std::string>()) : std::nullopt;
+        if (!key) return std::string("\"key\" to be a key name such as \"UpArrow\" or \"Space\"");
+        if (!j.contains("down") || !j["down"].is_boolean())
+            return std::string("\"down\": true or false with \"key\"");
+        return InputSystem::Event{input_event::Key{*key, j["down"].get<bool>()}};
+    }
+    if (j.contains("touch")) {
+        const Json& t = j["touch"];
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() ||
+            !t.contains("x") || !t["x"].is_number() || !t.contains("y") || !t["y"].is_number())
+            return std::string(
+                "\"touch\": {\"id\": whole number, \"x\": px, \"y\": px, \"phase\": ...}");
+        const Json phaseJson = t.value("phase", Json());
+        std::optional<TouchPhase> phase =
+            phaseJson.is_string() ? PhaseFromName(phaseJson.get<std::string>()) : std::nullopt;
+        if (!phase)
+            return std::string(
+                "touch \"phase\" to be \"began\", \"moved\", \"stationary\", \"ended\" or "
+                "\"canceled\"");
+        return InputSystem::Event{input_event::Finger{
+            t["id"].get<int>(), Vec2{t["x"].get<float>(), t["y"].get<float>()}, *phase}};
+    }
+    constexpr std::pair<std::string_view, Ui::Kind> kUiKinds[] = {
+        {"press", Ui::Kind::Press}, {"release", Ui::Kind::Release}, {"click", Ui::Kind::Click}};
+    for (const auto& [field, kind] : kUiKinds) {
+        const std::string name(field);
+        if (!j.contains(name)) continue;
+        if (!j[name].is_string() || j[name].get<std::string>().empty())
+            return "\"" + name + "\" to be the path of a UI element such as \"Canvas/GazPedal\"";
+        Ui action;
+        action.kind = kind;
+        action.path = j[name].get<std::string>();
+        if (j.contains("at")) {
+            float at[2];
+            if (!ReadVec(j["at"], 2, at)) return std::string("\"at\": [x, y]");
+            action.hasAt = true;
+            action.at = {at[0], at[1]};
+        }
+        return InputSystem::Event{action};
+    }
+    if (j.contains("axis")) {
+        if (!j["axis"].is_string() || j["axis"].get<std::string>().empty())
+            return std::string("\"axis\" to be an axis name such as \"Horizontal\"");
+        if (!j.contains("value") || !(j["value"].is_number() || j["value"].is_null()))
+            return std::string("\"value\": a number (or null to let go) with \"axis\"");
+        std::optional<float> value;
+        if (j["value"].is_number()) value = j["value"].get<float>();
+        return InputSystem::Event{input_event::AxisOverride{j["axis"].get<std::string>(), value}};
+    }
+    if (j.contains("accel")) {
+        float g[3];
+        if (!ReadVec(j["accel"], 3, g)) return std::string("\"accel\": [x, y, z] in g");
+        return InputSystem::Event{input_event::Accel{Vec3{g[0], g[1], g[2]}}};
+    }
+    return std::string(
+        "one of \"key\", \"touch\", \"press\", \"release\", \"click\", \"axis\" or \"accel\"");
+}
+}  // namespace
+
+Result<std::vector<InputSystem::ScriptLine>> InputSystem::ParseScript(std::string_view text,
+                                                                      const std::string& source) {
+    std::vector<ScriptLine> lines;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (raw.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+
+        auto fail = [&](const std::string& expected) {
+            return Error{source + ":" + std::to_string(number) + ": expected " + expected};
+        };
+        const Json j = Json::parse(raw, nullptr, /*allow_exceptions=*/false);
+        if (j.is_discarded() || !j.is_object()) return fail("a JSON object {\"frame\": F, ...}");
+        if (!j.contains("frame") || !j["frame"].is_number_integer() ||
+            j["frame"].get<std::int64_t>() < 1)
+            return fail("\"frame\": a whole number from 1");
+        auto action = ReadAction(j);
+        if (auto* expected = std::get_if<std::string>(&action)) return fail(*expected);
+        lines.push_back(
+            {j["frame"].get<std::int64_t>(), std::move(std::get<InputSystem::Event>(action))});
+        if (end == text.size()) break;
+    }
+    // Lines may come in any order; within a frame they keep the order of the file.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
+    return lines;
+}

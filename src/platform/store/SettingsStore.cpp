@@ -1,0 +1,108 @@
+#include "platform/store/SettingsStore.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/store/SettingsStoreSystem.h"
+
+namespace {
+SettingsTable& Table() {
+    if (SettingsStoreSystem* store = SettingsStoreSystem::Current()) return store->table();
+    // No store system: values last for the process and are never written anywhere.
+    static SettingsTable memoryOnly;
+    return memoryOnly;
+}
+
+template <class T>
+T Get(std::string_view name, T missing) {
+    const SettingValue* v = Table().Find(name);
+    if (const T* t = v ? std::get_if<T>(v) : nullptr) return *t;
+    return missing;
+}
+}  // namespace
+
+bool SettingsStore::HasKey(std::string_view name) {
+    return Table().Find(name) != nullptr;
+}
+int SettingsStore::GetInt(std::string_view name) {
+    return Get<int>(name, 0);
+}
+float SettingsStore::GetFloat(std::string_view name) {
+    return Get<float>(name, 0.0f);
+}
+std::string SettingsStore::GetString(std::string_view name) {
+    return Get<std::string>(name, {});
+}
+
+void SettingsStore::SetInt(std::string_view name, int value) {
+    Table().Set(name, value);
+}
+void SettingsStore::SetFloat(std::string_view name, float value) {
+    Table().Set(name, value);
+}
+void SettingsStore::SetString(std::string_view name, std::string_view value) {
+    Table().Set(name, std::string(value));
+}
+
+const SettingValue* SettingsTable::Find(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second.value;
+}
+
+void SettingsTable::Set(std::string_view name, SettingValue value) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        it = entries_.emplace(std::string(name), Entry{std::move(value), false}).first;
+    } else {
+        // The game stores some keys every frame, mostly unchanged; those cost no write.
+        if (it->second.value == value) return;
+        it->second.value = std::move(value);
+    }
+    if (!it->second.changed) {
+        it->second.changed = true;
+        changed_.push_back(&*it);
+    }
+}
+
+void SettingsTable::Load(std::string name, SettingValue value) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        entries_.emplace(std::move(name), Entry{std::move(value), false});
+    } else if (!it->second.changed) {
+        it->second.value = std::move(value);
+    }
+}
+
+void SettingsTable::ClearChanges() {
+    for (Map::value_type* e : changed_) e->second.changed = false;
+    changed_.clear();
+}
+
+std::vector<std::pair<std::string, SettingValue>> SettingsTable::Entries() const {
+    std::vector<std::pair<std::string, SettingValue>> out;
+    out.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_) out.emplace_back(key, entry.value);
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+SettingValue ParseSettingValue(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    const char* first = digits.data();
+    const char* last = digits.data() + digits.size();
+    if (digits.empty() || digits.front() == '+') return std::string(text);
+
+    int i = 0;
+    if (auto [end, ec] = std::from_chars(first, last, i); ec == std::errc() && end == last)
+        return i;
+
+    const bool looksDecimal = digits.find_first_of(".eE") != std::string_view::npos;
+    float f = 0.0f;
+    if (auto [end, ec] = std::from_chars(first, last, f, std::chars_format::general);
+        looksDecimal && ec == std::errc() && end == last && std::isfinite(f))
+        return f;
+    return std::string(text);
+}

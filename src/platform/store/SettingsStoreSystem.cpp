@@ -1,0 +1,290 @@
+#include "platform/store/SettingsStoreSystem.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+SettingsStoreSystem* gCurrent = nullptr;
+
+// One row per key. The value column has no declared type, so SQLite keeps each value's
+// own type (integer, real or text): that type is the key's type.
+constexpr const char* kCreateTable =
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kSelectAll = "SELECT key, value FROM settings";
+constexpr int kSchemaVersion = 1;
+// A frame's commit must never stall the game for long if another process holds the file.
+constexpr int kBusyTimeoutMs = 50;
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+/// Why a file could not be used: damaged files are moved aside, other failures are not
+/// the file's fault (a locked or unreadable file) and leave it alone.
+struct OpenFailure {
+    bool damaged = false;
+    std::string message;
+};
+}  // namespace
+
+class SettingsStoreSystem::Database {
+public:
+    ~Database() {
+        sqlite3_finalize(upsert_);
+        sqlite3_finalize(begin_);
+        sqlite3_finalize(commit_);
+        sqlite3_finalize(rollback_);
+        sqlite3_close(db_);
+    }
+
+    /// Opens the file and loads its rows into `table`, or says why it failed.
+    static std::variant<std::unique_ptr<Database>, OpenFailure> Open(const std::string& path,
+                                                                     SettingsTable& table) {
+        auto db = std::unique_ptr<Database>(new Database());
+        if (sqlite3_open_v2(path.c_str(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
+            return db->Failure("cannot open");
+        sqlite3_extended_result_codes(db->db_, 1);
+        sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
+
+        // The first read of the file is where a file that is not a database shows.
+        std::string mode;
+        if (!db->QueryText("PRAGMA journal_mode=WAL", mode)) return db->Failure("cannot read");
+        if (mode != "wal") return OpenFailure{false, "cannot use write-ahead logging"};
+        if (!db->Exec("PRAGMA synchronous=NORMAL")) return db->Failure("cannot configure");
+        std::string check;
+        if (!db->QueryText("PRAGMA quick_check", check)) return db->Failure("cannot check");
+        if (check != "ok") return OpenFailure{true, "integrity check failed: " + check};
+
+        std::string tables;
+        if (!db->QueryText("SELECT count(*) FROM sqlite_master", tables))
+            return db->Failure("cannot read the schema");
+        if (tables == "0") {
+            // A new file: make it a profile.
+            if (!db->Exec(kCreateTable) ||
+                !db->Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()))
+                return db->Failure("cannot create the settings table");
+        }
+        // The schema is right when both statements we rely on compile against it.
+        if (!db->Prepare(kUpsert, db->upsert_))
+            return OpenFailure{true, "not a settings profile: " + db->Message()};
+        Stmt select;
+        if (!db->Prepare(kSelectAll, select.s))
+            return OpenFailure{true, "not a settings profile: " + db->Message()};
+        if (!db->Prepare("BEGIN", db->begin_) || !db->Prepare("COMMIT", db->commit_) ||
+            !db->Prepare("ROLLBACK", db->rollback_))
+            return db->Failure("cannot prepare");
+
+        int rc;
+        while ((rc = sqlite3_step(select.s)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select.s, 0));
+            if (!key) continue;
+            switch (sqlite3_column_type(select.s, 1)) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(select.s, 1);
+                    table.Load(
+                        key, static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v)));
+                    break;
+                }
+                case SQLITE_FLOAT:
+                    table.Load(key, static_cast<float>(sqlite3_column_double(select.s, 1)));
+                    break;
+                case SQLITE_TEXT:
+                    table.Load(
+                        key,
+                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(select.s, 1)),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(select.s, 1))));
+                    break;
+                default:
+                    break;  // not a value the game can have written; the next set replaces it
+            }
+        }
+        if (rc != SQLITE_DONE) return db->Failure("cannot read the settings");
+        return db;
+    }
+
+    /// Writes the table's changed keys in one transaction.
+    bool Write(const SettingsTable& table) {
+        if (!Step(begin_)) return false;
+        bool ok = true;
+        table.ForEachChange([&](const std::string& key, const SettingValue& value) {
+            if (!ok) return;
+            sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(upsert_, 2, *i);
+            if (const float* f = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 2, *f);
+            if (const std::string* s = std::get_if<std::string>(&value))
+                sqlite3_bind_text(upsert_, 2, s->data(), static_cast<int>(s->size()),
+                                  SQLITE_STATIC);
+            ok = Step(upsert_);
+            sqlite3_clear_bindings(upsert_);
+        });
+        if (ok && Step(commit_)) return true;
+        error_ = Message();
+        if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+        return false;
+    }
+
+    std::string Message() const { return sqlite3_errmsg(db_); }
+    const std::string& lastError() const { return error_; }
+
+private:
+    Database() = default;
+
+    OpenFailure Failure(const std::string& what) const {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        const bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        return {damaged, what + ": " + Message()};
+    }
+    bool Prepare(const char* sql, sqlite3_stmt*& out) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) ==
+               SQLITE_OK;
+    }
+    bool Exec(const char* sql) {
+        Stmt st;
+        if (!Prepare(sql, st.s)) return false;
+        int rc;
+        while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        }
+        return rc == SQLITE_DONE;
+    }
+    /// First column of the first row as text.
+    bool QueryText(const char* sql, std::string& out) {
+        Stmt st;
+        if (!Prepare(sql, st.s)) return false;
+        const int rc = sqlite3_step(st.s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+        const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(st.s, 0) : nullptr;
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        return true;
+    }
+    bool Step(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    std::string error_;
+};
+
+namespace {
+/// First free "<file>.damaged-<n>", n from 1.
+fs::path DamagedName(const fs::path& file) {
+    for (int n = 1;; ++n) {
+        fs::path candidate = file;
+        candidate += ".damaged-" + std::to_string(n);
+        std::error_code ec;
+        if (!fs::exists(candidate, ec) && !ec) return candidate;
+        if (n > 10000) return candidate;  // give up searching; the rename below reports it
+    }
+}
+
+/// Moves the file and its write-ahead log aside; a log left behind would be replayed into
+/// the fresh profile.
+Result<fs::path> MoveAside(const fs::path& file) {
+    const fs::path target = DamagedName(file);
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) return Error{"cannot move it aside: " + ec.message()};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path from = file;
+        from += suffix;
+        if (!fs::exists(from, ec)) continue;
+        fs::path to = target;
+        to += suffix;
+        fs::rename(from, to, ec);
+        if (ec) fs::remove(from, ec);
+    }
+    return target;
+}
+}  // namespace
+
+SettingsStoreSystem::SettingsStoreSystem() : previous_(gCurrent) {
+    gCurrent = this;
+}
+
+SettingsStoreSystem::~SettingsStoreSystem() {
+    Close();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+SettingsStoreSystem* SettingsStoreSystem::Current() {
+    return gCurrent;
+}
+
+std::optional<std::string> SettingsStoreSystem::ProfilePath(const std::string& profileDir) {
+    if (!profileDir.empty()) return (fs::path(profileDir) / "profile.db").string();
+    // Relative data folders are invalid by the XDG rules and are ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "koraven" / "profile.db").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return (fs::path(home) / ".local" / "share" / "koraven" / "profile.db").string();
+    return std::nullopt;
+}
+
+Result<void> SettingsStoreSystem::Open(const std::string& path) {
+    Close();
+    const fs::path file(path);
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) return Error{"profile folder " + file.parent_path().string() + ": " + ec.message()};
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto opened = Database::Open(path, table_);
+        if (auto* db = std::get_if<std::unique_ptr<Database>>(&opened)) {
+            db_ = std::move(*db);
+            path_ = path;
+            failureLogged_ = false;
+            return {};
+        }
+        const OpenFailure failure = std::get<OpenFailure>(opened);
+        if (!failure.damaged || attempt > 0)
+            return Error{"profile " + path + ": " + failure.message};
+        Result<fs::path> moved = MoveAside(file);
+        if (!moved) return Error{"profile " + path + " is damaged and " + moved.error()};
+        Log::Line("Profile " + path + " was damaged (" + failure.message + "); moved to " +
+                  moved->string() + ", starting a fresh profile");
+    }
+    return Error{"profile " + path + ": cannot be opened"};
+}
+
+void SettingsStoreSystem::Close() {
+    if (!db_) return;
+    Commit();
+    db_.reset();
+}
+
+void SettingsStoreSystem::Commit() {
+    if (table_.changeCount() == 0) return;
+    if (!db_) {
+        table_.ClearChanges();
+        return;
+    }
+    if (db_->Write(table_)) {
+        table_.ClearChanges();
+        failureLogged_ = false;
+        return;
+    }
+    // The keys stay marked, so the next frame tries again with everything still unsaved.
+    if (!failureLogged_) Log::Line("Profile " + path_ + " could not be saved: " + db_->lastError());
+    failureLogged_ = true;
+}

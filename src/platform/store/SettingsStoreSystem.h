@@ -1,0 +1,108 @@
+#pragma once
+// The settings store behind the SettingsStore facade: a table in memory and, once opened,
+// the profile file it is saved to. Owned by the app (the "store" module) and added to the
+// engine, which commits it at the end of every frame and before a scene is unloaded.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Result.h"
+
+using SettingValue = std::variant<int, float, std::string>;
+
+/// A value typed on the command line (--set KEY=VALUE): a whole number that fits is an int,
+/// a number written with a '.' or an exponent is a float, anything else is a string.
+SettingValue ParseSettingValue(std::string_view text);
+
+/// Values by key, with the keys changed since the last commit.
+class SettingsTable {
+public:
+    /// The value of a key, or null when it is missing.
+    const SettingValue* Find(std::string_view name) const;
+    /// Stores the value; a value equal to the stored one changes nothing.
+    void Set(std::string_view name, SettingValue value);
+    /// Puts a value loaded from disk without marking it changed.
+    void Load(std::string name, SettingValue value);
+
+    /// Calls fn(key, value) for every key set since the last ClearChanges, each once, in the
+    /// order first set.
+    template <class Fn>
+    void ForEachChange(Fn&& fn) const {
+        for (const Map::value_type* e : changed_) fn(e->first, e->second.value);
+    }
+    std::size_t changeCount() const { return changed_.size(); }
+    void ClearChanges();
+    /// Every key and value, sorted by key.
+    std::vector<std::pair<std::string, SettingValue>> Entries() const;
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        SettingValue value;
+        bool changed = false;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    Map entries_;
+    std::vector<Map::value_type*> changed_;  // map nodes stay put, so pointers stay valid
+};
+
+class SettingsStoreSystem final : public EngineSystem {
+public:
+    /// A store in memory; Open makes it persistent. It becomes the current store.
+    SettingsStoreSystem();
+    /// Commits and closes the file.
+    ~SettingsStoreSystem() override;
+    SettingsStoreSystem(const SettingsStoreSystem&) = delete;
+    SettingsStoreSystem& operator=(const SettingsStoreSystem&) = delete;
+
+    /// The live store (the last one constructed and not yet destroyed), or null.
+    static SettingsStoreSystem* Current();
+
+    /// Where the profile lives: `profileDir`/profile.db, else $XDG_DATA_HOME/koraven/profile.db,
+    /// else ~/.local/share/koraven/profile.db. Nothing when there is no home folder either.
+    static std::optional<std::string> ProfilePath(const std::string& profileDir);
+
+    /// Opens the profile file, creating it and its folders, and loads its values (keys set
+    /// before keep their new values). A file that is not a profile is moved aside as
+    /// "<file>.damaged-<n>" with one log line, and a fresh profile starts. The error says why
+    /// the file could not be used at all; the store then goes on in memory.
+    Result<void> Open(const std::string& path);
+    /// Commits and closes the file; the values stay in memory.
+    void Close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    /// Writes every key set since the last commit in one transaction. A failed write keeps
+    /// the keys for the next commit and is logged once until a commit succeeds again.
+    void Commit();
+
+    SettingsTable& table() { return table_; }
+    const SettingsTable& table() const { return table_; }
+
+    // Runs after every other system, so whatever they set in a frame lands in its commit.
+    int order() const override { return 1000; }
+    void EndOfFrame(Scene&) override { Commit(); }
+    void SceneUnloading(Scene&) override { Commit(); }
+
+private:
+    class Database;
+    SettingsTable table_;
+    std::unique_ptr<Database> db_;
+    std::string path_;
+    bool failureLogged_ = false;
+    SettingsStoreSystem* previous_ = nullptr;
+};
