@@ -14,12 +14,12 @@ using VoiceId = unsigned;  ///< 0 is never a voice
 enum class VoiceState { Stopped, Playing, Paused };
 
 struct VoiceParams {
-    float gain = 1.0f;            ///< 0..1
-    float pitch = 1.0f;           ///< playback rate, 0 or more
+    float gain = 1.0f;   ///< 0..1
+    float pitch = 1.0f;  ///< playback rate, 0 or more
     bool loop = false;
-    Vec3 position{0.0f};          ///< m, from the listener: x right, y up, z ahead
-    float minDistance = 1.0f;     ///< m, no fading closer than this
-    float maxDistance = 500.0f;   ///< m, no more fading beyond this
+    Vec3 position{0.0f};         ///< m, from the listener: x right, y up, z ahead
+    float minDistance = 1.0f;    ///< m, no fading closer than this
+    float maxDistance = 500.0f;  ///< m, no more fading beyond this
 };
 
 class AudioBackend {

@@ -42,10 +42,11 @@ struct FieldCodec<Volume> {
 
 class AudioSource final : public Component {
 public:
-    AudioClipPtr clip;           ///< what Play() plays
-    Volume volume = 1.0f;        ///< 0..1
-    float pitch = 1.0f;          ///< playback rate: 2 is an octave up and twice as fast; below 0 counts as 0
-    bool loop = false;           ///< start over at the end instead of stopping
+    AudioClipPtr clip;     ///< what Play() plays
+    Volume volume = 1.0f;  ///< 0..1
+    float pitch =
+        1.0f;           ///< playback rate: 2 is an octave up and twice as fast; below 0 counts as 0
+    bool loop = false;  ///< start over at the end instead of stopping
     bool playOnStart = true;     ///< play when the scene starts and whenever re-enabled
     float spatialBlend = 0.0f;   ///< 0: heard as is (2D); 1: placed at the object (3D)
     float minDistance = 1.0f;    ///< m, full loudness up to this distance (3D)
@@ -93,4 +94,5 @@ private:
     unsigned voice_ = 0;  // 0: none yet
     std::vector<Shot> shots_;
     bool paused_ = false;
+    bool hasStarted_ = false;
 };

@@ -40,6 +40,11 @@ public:
     /// Moves the mixer on by `realSeconds` and pushes every source's settings to it.
     void Update(Scene& scene, float realSeconds);
 
+    /// What a source asks of its voice now: its volume × `volumeScale` × the master volume,
+    /// its pitch, and its place as heard from the scene's listener. A source between 2D and
+    /// 3D is heard from part of the way to where it is.
+    static VoiceParams ParamsFor(const AudioSource& source, float volumeScale);
+
 private:
     Engine& engine_;
     std::shared_ptr<AudioBackend> backend_;

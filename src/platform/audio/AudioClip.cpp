@@ -1,0 +1,85 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/ClipRecipes.h"
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)) {}
+
+float AudioClip::length() const {
+    return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_)
+                           : 0.0f;
+}
+
+std::vector<std::int16_t> AudioClip::Pcm16() const {
+    std::vector<std::int16_t> out(samples_.size());
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const float v = std::clamp(samples_[i], -1.0f, 1.0f);
+        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    }
+    return out;
+}
+
+namespace {
+const clip_recipes::Recipe* FindRecipe(std::string_view name) {
+    for (const auto& r : clip_recipes::All())
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, AudioClipPtr, std::less<>> clips;
+};
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+}  // namespace
+
+AudioClipPtr AudioClips::Synthesise(std::string_view name) {
+    const clip_recipes::Recipe* recipe = FindRecipe(name);
+    if (!recipe) return nullptr;
+    return std::make_shared<const AudioClip>(recipe->name, recipe->sampleRate,
+                                             recipe->make(static_cast<float>(recipe->sampleRate)));
+}
+
+AudioClipPtr AudioClips::Get(std::string_view name) {
+    Cache& cache = TheCache();
+    // Held while synthesising: two threads asking for one clip make it once.
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.clips.find(name);
+    if (it != cache.clips.end()) return it->second;
+    AudioClipPtr clip = Synthesise(name);
+    if (clip) cache.clips.emplace(std::string(name), clip);
+    return clip;
+}
+
+std::vector<std::string> AudioClips::Names() {
+    std::vector<std::string> names;
+    for (const auto& r : clip_recipes::All()) names.emplace_back(r.name);
+    return names;
+}
+
+std::string FieldCodec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& out, LoadContext&) {
+    if (j.is_null()) {
+        out = nullptr;
+        return {};
+    }
+    if (!j.is_string()) return "expected a clip name such as \"engine_mid\"";
+    const std::string name = j.get<std::string>();
+    out = AudioClips::Get(name);
+    if (out) return {};
+    std::string known;
+    for (const std::string& n : AudioClips::Names()) known += (known.empty() ? "" : ", ") + n;
+    return "unknown clip \"" + name + "\" (known: " + known + ")";
+}
+
+void FieldCodec<AudioClipPtr>::Write(const AudioClipPtr& value, Json& out) {
+    out = value ? Json(value->name()) : Json(nullptr);
+}
