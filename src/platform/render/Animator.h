@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/math/Math.h"
 
 struct TweenKey {

@@ -3,6 +3,7 @@
 // cameras the enabled one with the highest depth renders the scene.
 
 #include "platform/core/Component.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/math/Math.h"
 
 struct Ray {

@@ -4,6 +4,7 @@
 // `shadows` is set) and a handful of point and spot lights nearest to the camera.
 
 #include "platform/core/Component.h"
+#include "platform/core/TypeInfo.h"
 
 enum class LightType { Directional, Point, Spot };
 

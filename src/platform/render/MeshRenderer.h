@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/render/Material.h"
 
 class MeshRenderer final : public Component {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 
@@ -38,7 +39,7 @@ struct ParticleSettings {
     float rate = 20.0f;     ///< particles/s while emitting
     int burst = 0;          ///< particles emitted at once on Play
     float lifetime = 1.0f;  ///< s
-    float speed = 1.0f;     ///< m/s, initial, along the emitter's up axis
+    float speed = 1.0f;     ///< m/s, initial, along the emitter's forward (+Z) axis
     float spread = 0.3f;    ///< 0 a straight jet .. 1 every direction of a hemisphere
     float size = 0.5f;      ///< m, at birth
     float endSize = 1.0f;   ///< m, at death

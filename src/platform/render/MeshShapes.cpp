@@ -1,0 +1,559 @@
+#include "platform/render/MeshShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace shapes {
+namespace {
+
+// Builds the arrays of one mesh. Quads take their corners in order round the face and
+// are wound so that they are counter-clockwise seen from the side their normals face.
+class Builder {
+public:
+    explicit Builder(Mesh& mesh) : m_(mesh) {}
+
+    std::uint32_t Vertex(const Vec3& p, const Vec3& n, const Vec2& uv) {
+        m_.vertices.push_back(p);
+        m_.normals.push_back(n);
+        m_.uv.push_back(uv);
+        return static_cast<std::uint32_t>(m_.vertices.size() - 1);
+    }
+    // In this left-handed world a triangle a, b, c is counter-clockwise seen from outside
+    // when (c - a) x (b - a) points outwards.
+    bool FacesAlong(std::uint32_t a, std::uint32_t b, std::uint32_t c, const Vec3& n) const {
+        const Vec3& pa = m_.vertices[a];
+        return math::Dot(math::Cross(m_.vertices[c] - pa, m_.vertices[b] - pa), n) >= 0.0f;
+    }
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3 n = m_.normals[a] + m_.normals[b] + m_.normals[c];
+        if (FacesAlong(a, b, c, n))
+            Push(a, b, c);
+        else
+            Push(a, c, b);
+    }
+    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        const Vec3 n = m_.normals[a] + m_.normals[b] + m_.normals[c] + m_.normals[d];
+        if (FacesAlong(a, b, c, n) && FacesAlong(a, c, d, n)) {
+            Push(a, b, c);
+            Push(a, c, d);
+        } else {
+            Push(a, c, b);
+            Push(a, d, c);
+        }
+    }
+    /// A flat rectangle: centre, outward normal, the face's up axis, half sizes.
+    void Face(const Vec3& centre, const Vec3& n, const Vec3& up, float halfU, float halfV,
+              Vec2 uvScale = {1, 1}) {
+        const Vec3 u = math::Cross(n, up);
+        const auto a = Vertex(centre - u * halfU - up * halfV, n, {0, 0});
+        const auto b = Vertex(centre + u * halfU - up * halfV, n, {uvScale.x, 0});
+        const auto c = Vertex(centre + u * halfU + up * halfV, n, uvScale);
+        const auto d = Vertex(centre - u * halfU + up * halfV, n, {0, uvScale.y});
+        Quad(a, b, c, d);
+    }
+    void BeginSubMesh() { first_ = static_cast<std::uint32_t>(m_.indices.size()); }
+    void EndSubMesh() {
+        const auto end = static_cast<std::uint32_t>(m_.indices.size());
+        m_.subMeshes.push_back({first_, end - first_});
+    }
+
+private:
+    void Push(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        m_.indices.insert(m_.indices.end(), {a, b, c});
+    }
+    Mesh& m_;
+    std::uint32_t first_ = 0;
+};
+
+// Tangents along +u of the texture, with w giving the side of the bitangent.
+void ComputeTangents(Mesh& m) {
+    std::vector<Vec3> tan(m.vertices.size(), Vec3(0.0f));
+    std::vector<Vec3> bit(m.vertices.size(), Vec3(0.0f));
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const std::uint32_t ia = m.indices[i], ib = m.indices[i + 1], ic = m.indices[i + 2];
+        const Vec3 e1 = m.vertices[ib] - m.vertices[ia], e2 = m.vertices[ic] - m.vertices[ia];
+        const Vec2 d1 = m.uv[ib] - m.uv[ia], d2 = m.uv[ic] - m.uv[ia];
+        const float det = d1.x * d2.y - d2.x * d1.y;
+        if (std::abs(det) < 1e-12f) continue;
+        const float r = 1.0f / det;
+        const Vec3 t = (e1 * d2.y - e2 * d1.y) * r;
+        const Vec3 b = (e2 * d1.x - e1 * d2.x) * r;
+        for (std::uint32_t v : {ia, ib, ic}) {
+            tan[v] += t;
+            bit[v] += b;
+        }
+    }
+    m.tangents.resize(m.vertices.size());
+    for (std::size_t v = 0; v < m.vertices.size(); ++v) {
+        const Vec3& n = m.normals[v];
+        Vec3 t = math::Normalize(tan[v] - n * math::Dot(n, tan[v]));
+        if (math::Length(t) < 0.5f) {
+            t = math::Normalize(math::Cross(std::abs(n.y) < 0.9f ? math::kUp : math::kRight, n));
+        }
+        const float w = math::Dot(math::Cross(n, t), bit[v]) < 0.0f ? -1.0f : 1.0f;
+        m.tangents[v] = Vec4(t, w);
+    }
+}
+
+// Reading parameters, with what was expected when a value is wrong.
+class Params {
+public:
+    explicit Params(const Json& j) : j_(j) {}
+    float Number(const char* key, float fallback) {
+        if (!j_.contains(key)) return fallback;
+        if (!j_[key].is_number()) {
+            Fail(key, "a number");
+            return fallback;
+        }
+        return j_[key].get<float>();
+    }
+    float Positive(const char* key, float fallback) {
+        const float v = Number(key, fallback);
+        if (!(v > 0.0f)) Fail(key, "a number above 0");
+        return v;
+    }
+    int Count(const char* key, int fallback, int minimum) {
+        const float v = Number(key, static_cast<float>(fallback));
+        if (v < static_cast<float>(minimum))
+            Fail(key, "a count of at least " + std::to_string(minimum));
+        return std::max(static_cast<int>(v), minimum);
+    }
+    Vec3 Vector3(const char* key, Vec3 fallback) {
+        if (!j_.contains(key)) return fallback;
+        const Json& v = j_[key];
+        if (v.is_number()) return Vec3(v.get<float>());
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+            !v[2].is_number()) {
+            Fail(key, "[x, y, z]");
+            return fallback;
+        }
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+    Vec2 Vector2(const char* key, Vec2 fallback) {
+        if (!j_.contains(key)) return fallback;
+        const Json& v = j_[key];
+        if (v.is_number()) return Vec2(v.get<float>());
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+            Fail(key, "[x, y]");
+            return fallback;
+        }
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+    std::string Text(const char* key, std::string fallback) {
+        if (!j_.contains(key)) return fallback;
+        if (!j_[key].is_string()) {
+            Fail(key, "a string");
+            return fallback;
+        }
+        return j_[key].get<std::string>();
+    }
+    std::vector<Vec3> Points(const char* key, std::size_t minimum) {
+        std::vector<Vec3> out;
+        if (!j_.contains(key) || !j_[key].is_array()) {
+            Fail(key, "a list of points [[x, y, z], ...]");
+            return out;
+        }
+        for (const Json& p : j_[key]) {
+            if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
+                !p[2].is_number()) {
+                Fail(key, "points [x, y, z]");
+                return {};
+            }
+            out.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+        }
+        if (out.size() < minimum) Fail(key, "at least " + std::to_string(minimum) + " points");
+        return out;
+    }
+    void Fail(const std::string& key, const std::string& expected) {
+        if (error_.empty()) error_ = key + ": expected " + expected;
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    const Json& j_;
+    std::string error_;
+};
+
+std::string BuildBox(Params& p, Mesh& m) {
+    const Vec3 half = p.Vector3("size", Vec3(1.0f)) * 0.5f;
+    if (!p.error().empty()) return p.error();
+    Builder b(m);
+    const Vec3 axes[3] = {math::kRight, math::kUp, math::kForward};
+    for (int a = 0; a < 3; ++a)
+        for (float s : {1.0f, -1.0f}) {
+            const Vec3 n = axes[a] * s;
+            const Vec3 up = a == 1 ? math::kForward : math::kUp;
+            const Vec3 u = math::Cross(n, up);
+            b.Face(n * half[a], n, up, std::abs(math::Dot(u, half)), std::abs(math::Dot(up, half)));
+        }
+    ComputeTangents(m);
+    return {};
+}
+
+// A box whose edges and corners are rounded with radius `bevel`: each face is a grid whose
+// outer rows are pulled onto quarter circles round the inner box.
+std::string BuildBevelledBox(Params& p, Mesh& m) {
+    const Vec3 half = p.Vector3("size", Vec3(1.0f)) * 0.5f;
+    float bevel = p.Number("bevel", 0.05f);
+    const int seg = p.Count("segments", 3, 1);
+    if (!p.error().empty()) return p.error();
+    bevel = std::min(bevel, std::min(half.x, std::min(half.y, half.z)) * 0.999f);
+    if (bevel <= 1e-4f) return BuildBox(p, m);
+    const Vec3 inner = half - Vec3(bevel);
+    auto samples = [&](float h) {
+        std::vector<float> s;
+        for (int i = 0; i <= seg; ++i) s.push_back(-h + bevel * static_cast<float>(i) / seg);
+        for (int i = 0; i <= seg; ++i) s.push_back(h - bevel + bevel * static_cast<float>(i) / seg);
+        return s;
+    };
+    Builder b(m);
+    const Vec3 axes[3] = {math::kRight, math::kUp, math::kForward};
+    for (int a = 0; a < 3; ++a)
+        for (float sign : {1.0f, -1.0f}) {
+            const Vec3 n = axes[a] * sign;
+            const Vec3 up = a == 1 ? math::kForward : math::kUp;
+            const Vec3 u = math::Cross(n, up);
+            const float hu = std::abs(math::Dot(u, half)), hv = std::abs(math::Dot(up, half));
+            const std::vector<float> su = samples(hu), sv = samples(hv);
+            const auto first = static_cast<std::uint32_t>(m.vertices.size());
+            for (float y : sv)
+                for (float x : su) {
+                    const Vec3 raw = n * half[a] + u * x + up * y;
+                    const Vec3 core = glm::clamp(raw, -inner, inner);
+                    const Vec3 dir = math::Normalize(raw - core);
+                    b.Vertex(core + dir * bevel, dir, {(x / hu + 1) * 0.5f, (y / hv + 1) * 0.5f});
+                }
+            const auto row = static_cast<std::uint32_t>(su.size());
+            for (std::uint32_t j = 0; j + 1 < sv.size(); ++j)
+                for (std::uint32_t i = 0; i + 1 < row; ++i) {
+                    const std::uint32_t v0 = first + j * row + i;
+                    b.Quad(v0, v0 + 1, v0 + row + 1, v0 + row);
+                }
+        }
+    ComputeTangents(m);
+    return {};
+}
+
+// A frame round an axis: p and q span the plane across it, turning from p towards q is
+// turning right seen from outside with the axis pointing up.
+void AxisFrame(const std::string& axis, Vec3& a, Vec3& p, Vec3& q) {
+    if (axis == "x") {
+        a = math::kRight;
+        p = math::kUp;
+    } else if (axis == "z") {
+        a = math::kForward;
+        p = math::kRight;
+    } else {
+        a = math::kUp;
+        p = math::kRight;
+    }
+    q = math::Cross(p, a);
+}
+
+std::string BuildCylinder(Params& p, Mesh& m) {
+    const float radius = p.Positive("radius", 0.5f);
+    const float height = p.Positive("height", 1.0f);
+    const int segments = p.Count("segments", 24, 3);
+    const std::string axis = p.Text("axis", "y");
+    if (axis != "x" && axis != "y" && axis != "z") p.Fail("axis", "\"x\", \"y\" or \"z\"");
+    if (!p.error().empty()) return p.error();
+    Vec3 a, e1, e2;
+    AxisFrame(axis, a, e1, e2);
+    Builder b(m);
+    const Vec3 top = a * (height * 0.5f), bottom = -top;
+    for (int k = 0; k <= segments; ++k) {
+        const float t = static_cast<float>(k) / segments;
+        const float ang = t * 2.0f * math::kPi;
+        const Vec3 dir = e1 * std::cos(ang) + e2 * std::sin(ang);
+        b.Vertex(bottom + dir * radius, dir, {t, 0});
+        b.Vertex(top + dir * radius, dir, {t, 1});
+    }
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(segments); ++k)
+        b.Quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 n = a * side;
+        const Vec3 centre = top * side;
+        const auto c = b.Vertex(centre, n, {0.5f, 0.5f});
+        for (int k = 0; k <= segments; ++k) {
+            const float ang = static_cast<float>(k) / segments * 2.0f * math::kPi;
+            const float cs = std::cos(ang), sn = std::sin(ang);
+            b.Vertex(centre + (e1 * cs + e2 * sn) * radius, n,
+                     {0.5f + cs * 0.5f, 0.5f + sn * 0.5f});
+        }
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(segments); ++k)
+            b.Triangle(c, c + 1 + k, c + 2 + k);
+    }
+    ComputeTangents(m);
+    return {};
+}
+
+std::string BuildSphere(Params& p, Mesh& m) {
+    const float radius = p.Positive("radius", 0.5f);
+    const int segments = p.Count("segments", 24, 4);
+    if (!p.error().empty()) return p.error();
+    const int rings = std::max(2, segments / 2);
+    Builder b(m);
+    for (int j = 0; j <= rings; ++j) {
+        const float v = static_cast<float>(j) / rings;
+        const float lat = (v - 0.5f) * math::kPi;
+        for (int k = 0; k <= segments; ++k) {
+            const float u = static_cast<float>(k) / segments;
+            const float lon = u * 2.0f * math::kPi;
+            const Vec3 dir(std::cos(lat) * std::cos(lon), std::sin(lat),
+                           std::cos(lat) * std::sin(lon));
+            b.Vertex(dir * radius, dir, {u, v});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(rings); ++j)
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(segments); ++k) {
+            const std::uint32_t v0 = j * row + k, v1 = v0 + 1, v2 = v0 + row + 1, v3 = v0 + row;
+            // The rows at the poles meet in a point: one triangle per cell there.
+            if (j == 0)
+                b.Triangle(v0, v2, v3);
+            else if (j + 1 == static_cast<std::uint32_t>(rings))
+                b.Triangle(v0, v1, v2);
+            else
+                b.Quad(v0, v1, v2, v3);
+        }
+    ComputeTangents(m);
+    return {};
+}
+
+std::string BuildPlane(Params& p, Mesh& m) {
+    const Vec2 size = p.Vector2("size", Vec2(10.0f));
+    const Vec2 uvScale = p.Vector2("uvScale", Vec2(1.0f));
+    if (!p.error().empty()) return p.error();
+    Builder b(m);
+    b.Face(Vec3(0.0f), math::kUp, math::kForward, size.x * 0.5f, size.y * 0.5f, uvScale);
+    ComputeTangents(m);
+    return {};
+}
+
+std::string BuildRamp(Params& p, Mesh& m) {
+    const float w = p.Positive("width", 4.0f);
+    const float len = p.Positive("length", 6.0f);
+    const float h = p.Positive("height", 1.5f);
+    if (!p.error().empty()) return p.error();
+    Builder b(m);
+    const float hw = w * 0.5f, hl = len * 0.5f;
+    const Vec3 slopeN = math::Normalize(Vec3(0, len, -h));
+    const float slopeLen = std::sqrt(len * len + h * h);
+    {
+        const auto a = b.Vertex({-hw, 0, -hl}, slopeN, {0, 0});
+        const auto c = b.Vertex({hw, 0, -hl}, slopeN, {w / slopeLen, 0});
+        const auto d = b.Vertex({hw, h, hl}, slopeN, {w / slopeLen, 1});
+        const auto e = b.Vertex({-hw, h, hl}, slopeN, {0, 1});
+        b.Quad(a, c, d, e);
+    }
+    b.Face({0, h * 0.5f, hl}, math::kForward, math::kUp, hw, h * 0.5f);
+    b.Face({0, 0, 0}, -math::kUp, math::kForward, hw, hl);
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 n = math::kRight * side;
+        const auto a = b.Vertex({hw * side, 0, -hl}, n, {0, 0});
+        const auto c = b.Vertex({hw * side, 0, hl}, n, {1, 0});
+        const auto d = b.Vertex({hw * side, h, hl}, n, {1, h / len});
+        b.Triangle(a, c, d);
+    }
+    ComputeTangents(m);
+    return {};
+}
+
+// Rows of vertices across a closed strip, one row per spline sample plus a copy of the
+// first at the end (same positions, v continued), so the loop has no seam gap and the
+// texture runs on without a jump.
+struct Frame {
+    Vec3 position, side, normal;
+    float distance;
+};
+std::vector<Frame> StripFrames(const std::vector<SplineSample>& samples, float total, bool flat) {
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i <= samples.size(); ++i) {
+        const SplineSample& s = samples[i % samples.size()];
+        Frame f;
+        f.position = s.position;
+        Vec3 t = s.tangent;
+        if (flat) t = math::Normalize(Vec3(t.x, 0, t.z));
+        f.side = math::Normalize(math::Cross(math::kUp, t));
+        if (math::Length(f.side) < 0.5f) f.side = math::kRight;
+        f.normal = math::Normalize(math::Cross(t, f.side));
+        f.distance = i == samples.size() ? total : s.distance;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+float LoopLength(const std::vector<SplineSample>& samples) {
+    return samples.back().distance +
+           math::Distance(samples.back().position, samples.front().position);
+}
+
+// A texture repeated a whole number of times round the loop, about every `tile` metres.
+float Repeats(float total, float tile) {
+    return std::max(1.0f, std::round(total / tile));
+}
+
+void Strip(Builder& b, const std::vector<Frame>& frames, float x0, float x1, float total,
+           float vRepeats) {
+    std::uint32_t prev = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        const float v = f.distance / total * vRepeats;
+        const auto l = b.Vertex(f.position + f.side * x0, f.normal, {0, v});
+        b.Vertex(f.position + f.side * x1, f.normal, {1, v});
+        if (i > 0) b.Quad(prev, prev + 1, l + 1, l);
+        prev = l;
+    }
+}
+
+std::string BuildRoad(Params& p, Mesh& m) {
+    const std::vector<Vec3> points = p.Points("points", 3);
+    const float width = p.Positive("width", 8.0f);
+    const float kerb = p.Number("kerbWidth", 0.8f);
+    const float spacing = p.Positive("spacing", 2.0f);
+    if (kerb < 0.0f) p.Fail("kerbWidth", "a width of 0 or more");
+    if (!p.error().empty()) return p.error();
+    const std::vector<SplineSample> samples = SampleClosedSpline(points, spacing);
+    const float total = LoopLength(samples);
+    const std::vector<Frame> frames = StripFrames(samples, total, false);
+    const float hw = width * 0.5f;
+    Builder b(m);
+    b.BeginSubMesh();
+    Strip(b, frames, -hw, hw, total, Repeats(total, width));
+    b.EndSubMesh();
+    b.BeginSubMesh();
+    if (kerb > 0.0f) {
+        // Kerb stripes: one red and one white band per two metres.
+        Strip(b, frames, -hw - kerb, -hw, total, Repeats(total, 2.0f));
+        Strip(b, frames, hw, hw + kerb, total, Repeats(total, 2.0f));
+    }
+    b.EndSubMesh();
+    ComputeTangents(m);
+    return {};
+}
+
+std::string BuildWall(Params& p, Mesh& m) {
+    const std::vector<Vec3> points = p.Points("points", 3);
+    const float width = p.Positive("width", 8.0f);
+    const float offset = p.Number("offset", 1.5f);
+    const float height = p.Positive("height", 1.0f);
+    const float thickness = p.Positive("thickness", 0.3f);
+    const float spacing = p.Positive("spacing", 2.0f);
+    const std::string side = p.Text("side", "both");
+    if (side != "both" && side != "left" && side != "right")
+        p.Fail("side", "\"both\", \"left\" or \"right\"");
+    if (!p.error().empty()) return p.error();
+    const std::vector<SplineSample> samples = SampleClosedSpline(points, spacing);
+    const float total = LoopLength(samples);
+    // Walls stand upright whatever the slope of the road.
+    const std::vector<Frame> frames = StripFrames(samples, total, true);
+    Builder b(m);
+    const float inner = width * 0.5f + offset;
+    const float sink = 0.2f;  // m below the road, so no gap shows on slopes
+    for (float s : {-1.0f, 1.0f}) {
+        if ((s < 0 && side == "right") || (s > 0 && side == "left")) continue;
+        const float xs[2] = {inner * s, (inner + thickness) * s};
+        const float faceSign[2] = {-s, s};  // inner face looks at the road
+        for (int face = 0; face < 2; ++face) {
+            std::uint32_t prev = 0;
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                const Frame& f = frames[i];
+                const Vec3 n = f.side * faceSign[face];
+                const Vec3 base = f.position + f.side * xs[face];
+                const float u = f.distance / height;
+                const auto lo = b.Vertex(base - math::kUp * sink, n, {u, 0});
+                b.Vertex(base + math::kUp * height, n, {u, 1});
+                if (i > 0) b.Quad(prev, lo, lo + 1, prev + 1);
+                prev = lo;
+            }
+        }
+        std::uint32_t prev = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Frame& f = frames[i];
+            const float u = f.distance / height;
+            const Vec3 top = f.position + math::kUp * height;
+            const auto a = b.Vertex(top + f.side * xs[0], math::kUp, {u, 0});
+            b.Vertex(top + f.side * xs[1], math::kUp, {u, thickness / height});
+            if (i > 0) b.Quad(prev, prev + 1, a + 1, a);
+            prev = a;
+        }
+    }
+    ComputeTangents(m);
+    return {};
+}
+
+using Build = std::string (*)(Params&, Mesh&);
+void Add(const char* name, Build build) {
+    MeshLibrary::Register(name, [build](const Json& j, Mesh& out) {
+        Params p(j);
+        return build(p, out);
+    });
+}
+
+}  // namespace
+
+Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+    const float t2 = t * t, t3 = t2 * t;
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+namespace {
+Vec3 CatmullRomSlope(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+    const float t2 = t * t;
+    return 0.5f * ((-p0 + p2) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
+                   3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t2);
+}
+}  // namespace
+
+std::vector<SplineSample> SampleClosedSpline(const std::vector<Vec3>& points, float spacing) {
+    std::vector<SplineSample> out;
+    const std::size_t n = points.size();
+    if (n < 2 || !(spacing > 0.0f)) return out;
+    float distance = 0.0f;
+    Vec3 last{0.0f};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3& p0 = points[(i + n - 1) % n];
+        const Vec3& p1 = points[i];
+        const Vec3& p2 = points[(i + 1) % n];
+        const Vec3& p3 = points[(i + 2) % n];
+        float length = 0.0f;
+        Vec3 prev = p1;
+        for (int k = 1; k <= 16; ++k) {
+            const Vec3 q = CatmullRom(p0, p1, p2, p3, k / 16.0f);
+            length += math::Distance(prev, q);
+            prev = q;
+        }
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / spacing)));
+        for (int k = 0; k < steps; ++k) {
+            const float t = static_cast<float>(k) / steps;
+            SplineSample s;
+            s.position = CatmullRom(p0, p1, p2, p3, t);
+            s.tangent = math::Normalize(CatmullRomSlope(p0, p1, p2, p3, t));
+            if (math::Length(s.tangent) < 0.5f) s.tangent = math::Normalize(p2 - p1);
+            if (!out.empty()) distance += math::Distance(last, s.position);
+            s.distance = distance;
+            last = s.position;
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+void RegisterAll() {
+    Add("box", BuildBox);
+    Add("bevelledBox", BuildBevelledBox);
+    Add("cylinder", BuildCylinder);
+    Add("sphere", BuildSphere);
+    Add("plane", BuildPlane);
+    Add("road", BuildRoad);
+    Add("wall", BuildWall);
+    Add("ramp", BuildRamp);
+}
+
+// The shapes are there for every program that links the renderer, before any scene loads.
+[[maybe_unused]] static const bool kShapesRegistered = (RegisterAll(), true);
+
+}  // namespace shapes

@@ -1,0 +1,734 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/core/MeshFilter.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/Textures.h"
+
+// ---------------------------------------------------------------------------------------
+// Window events
+
+void EventPump::BeginFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                Application::Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (context_ && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                 event.window.event == SDL_WINDOWEVENT_RESIZED))
+                    context_->UpdateScreenSize();
+                break;
+            case SDL_KEYDOWN:
+                if (context_ && event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
+                    context_->ToggleFullscreen();
+                break;
+            default:
+                break;
+        }
+        if (InputSystem* input = InputSystem::Current()) input->FeedSdlEvent(&event);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Presenting and screenshots
+
+bool FramePresenter::WritePng(GraphicsContext& context, const std::string& path) {
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = context.ReadPixels(w, h);
+    if (pixels.empty()) {
+        Log::Line("Screenshot: empty screen, nothing written to " + path);
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
+        Log::Line("Screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+void FramePresenter::EndOfFrame(Scene&) {
+    if (!context_) return;
+    for (const auto& [frame, file] : scheduled_)
+        if (frame == Time::frameCount) WritePng(*context_, file);
+    for (const std::string& path : Screenshot::TakePending()) WritePng(*context_, path);
+    context_->Swap();
+}
+
+// ---------------------------------------------------------------------------------------
+// The scene renderer
+
+namespace {
+
+struct GpuVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    std::uint64_t version = ~0ull;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::size_t vboBytes = 0, iboBytes = 0;
+    std::uint32_t indexCount = 0;
+    std::vector<Mesh::SubMesh> subMeshes;
+    bool dynamic = false;  ///< changed after its first upload: kept in growable buffers
+    Vec3 centre{0.0f};
+};
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint operator[](const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        const GLint loc = glGetUniformLocation(id, name);
+        locations.emplace(name, loc);
+        return loc;
+    }
+};
+
+struct DrawItem {
+    GpuMesh* mesh;
+    std::uint32_t first, count;
+    const Material* material;
+    Mat4 model;
+    float distance;
+    bool receiveShadows;
+    bool castShadows;
+};
+
+struct ParticleVertex {
+    float position[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+void ToBytes(const Color& c, std::uint8_t out[4]) {
+    const float ch[4] = {c.r, c.g, c.b, c.a};
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(std::clamp(ch[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+constexpr int kShadowSize = 2048;
+const Material kDefaultMaterial{.name = "Default"};
+
+}  // namespace
+
+struct SceneRenderer::Backend {
+    bool ready = false;
+    bool failed = false;
+    bool gles = false;
+    Program lit, depth, sky, particle;
+    GLuint skyVao = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    std::size_t particleBytes = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::map<std::string, GLuint, std::less<>> textures;
+    std::vector<GpuVertex> scratch;
+    std::vector<ParticleVertex> particleScratch;
+    std::vector<DrawItem> opaque, blended;
+
+    ~Backend() { Release(); }
+
+    void Release() {
+        if (!ready) return;
+        for (auto& [key, m] : meshes) FreeMesh(m);
+        meshes.clear();
+        for (auto& [name, id] : textures) glDeleteTextures(1, &id);
+        textures.clear();
+        for (Program* p : {&lit, &depth, &sky, &particle})
+            if (p->id) glDeleteProgram(p->id);
+        glDeleteVertexArrays(1, &skyVao);
+        glDeleteVertexArrays(1, &particleVao);
+        glDeleteBuffers(1, &particleVbo);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowTex);
+        ready = false;
+    }
+
+    static void FreeMesh(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+
+    GLuint Compile(GLenum kind, const char* body) {
+        std::string header = gles
+                                 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                   "precision highp sampler2DShadow;\n"
+                                 : "#version 330 core\n";
+        const std::string source = header + body;
+        const char* text = source.c_str();
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            Log::Line(std::string("Renderer: shader error: ") + log);
+            glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    }
+
+    bool Link(Program& p, const char* vs, const char* fs) {
+        const GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+        if (!v || !f) return false;
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            Log::Line(std::string("Renderer: shader link error: ") + log);
+            return false;
+        }
+        return true;
+    }
+
+    bool Init() {
+        if (ready) return true;
+        if (failed) return false;
+        GraphicsContext* ctx = GraphicsContext::Current();
+        if (!ctx) return false;
+        gles = ctx->gles();
+        if (!Link(lit, shaders::kLitVertex, shaders::kLitFragment) ||
+            !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
+            !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
+            !Link(particle, shaders::kParticleVertex, shaders::kParticleFragment)) {
+            failed = true;
+            return false;
+        }
+        glGenVertexArrays(1, &skyVao);
+
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Line("Renderer: shadow map unavailable");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleVbo);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+        glBindVertexArray(0);
+
+        glUseProgram(lit.id);
+        glUniform1i(lit["uTexture"], 0);
+        glUniform1i(lit["uShadowMap"], 1);
+        glUseProgram(particle.id);
+        glUniform1i(particle["uTexture"], 0);
+        glUseProgram(0);
+        ready = true;
+        return true;
+    }
+
+    GLuint Texture(const std::string& name) {
+        auto it = textures.find(name);
+        if (it != textures.end()) return it->second;
+        TextureImage image;
+        GLuint id = 0;
+        if (textures::Generate(name, image)) {
+            glGenTextures(1, &id);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image.rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            const GLint wrap = name == "particle" ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        } else {
+            Log::Line("Renderer: no texture named \"" + name + "\"");
+        }
+        textures.emplace(name, id);
+        return id;
+    }
+
+    // Sends a mesh to the GPU when it is new or its arrays changed. A mesh that changes
+    // again after its first upload (skid marks, say) keeps buffers that grow by half
+    // again, so rebuilding it every frame only copies the bytes.
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, RenderStats& stats) {
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.source.expired() && g.vao) {
+            // The address of a freed mesh was taken by a new one.
+            FreeMesh(g);
+            g = GpuMesh{};
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+            glBindVertexArray(0);
+        }
+        g.source = mesh;
+        if (g.version == mesh->version) return &g;
+        if (g.version != ~0ull) g.dynamic = true;
+        g.version = mesh->version;
+        ++stats.meshUploads;
+
+        const Mesh& m = *mesh;
+        const std::size_t n = m.vertices.size();
+        scratch.resize(n);
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (std::size_t i = 0; i < n; ++i) {
+            GpuVertex& v = scratch[i];
+            const Vec3& p = m.vertices[i];
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+            std::memcpy(v.position, &p, sizeof v.position);
+            const Vec3 nn = i < m.normals.size() ? m.normals[i] : math::kUp;
+            std::memcpy(v.normal, &nn, sizeof v.normal);
+            const Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0.0f);
+            std::memcpy(v.uv, &uv, sizeof v.uv);
+            ToBytes(i < m.colors.size() ? m.colors[i] : Color::White(), v.color);
+        }
+        g.centre = n ? (lo + hi) * 0.5f : Vec3(0.0f);
+        // Indices outside the vertex arrays would read past the buffer: such a mesh is
+        // drawn without them.
+        std::size_t validCount = m.indices.size() - m.indices.size() % 3;
+        for (std::size_t i = 0; i < validCount; ++i)
+            if (m.indices[i] >= n) {
+                validCount = 0;
+                break;
+            }
+        g.indexCount = static_cast<std::uint32_t>(validCount);
+        g.subMeshes.clear();
+        for (const Mesh::SubMesh& s : m.subMeshes) {
+            const std::uint32_t first = std::min<std::uint32_t>(s.first, g.indexCount);
+            const std::uint32_t count = std::min<std::uint32_t>(s.count, g.indexCount - first);
+            g.subMeshes.push_back({first, count});
+        }
+        if (g.subMeshes.empty()) g.subMeshes.push_back({0, g.indexCount});
+
+        glBindVertexArray(g.vao);
+        const std::size_t vBytes = n * sizeof(GpuVertex);
+        const std::size_t iBytes = validCount * sizeof(std::uint32_t);
+        const GLenum usage = g.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        if (vBytes > g.vboBytes || !g.dynamic) {
+            g.vboBytes = g.dynamic ? vBytes + vBytes / 2 : vBytes;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vboBytes), nullptr, usage);
+        }
+        if (vBytes)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), scratch.data());
+        if (iBytes > g.iboBytes || !g.dynamic) {
+            g.iboBytes = g.dynamic ? iBytes + iBytes / 2 : iBytes;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.iboBytes), nullptr,
+                         usage);
+        }
+        if (iBytes)
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes),
+                            m.indices.data());
+        glBindVertexArray(0);
+        return &g;
+    }
+
+    void ForgetDeadMeshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                FreeMesh(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+SceneRenderer::SceneRenderer() : backend_(std::make_unique<Backend>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+unsigned SceneRenderer::TextureId(const std::string& name) {
+    if (!backend_->Init()) return 0;
+    return backend_->Texture(name);
+}
+
+void SceneRenderer::SceneUnloading(Scene&) {
+    if (backend_->ready) backend_->ForgetDeadMeshes();
+}
+
+namespace {
+
+void DrawRange(const DrawItem& item) {
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first) * 4));
+}
+
+// Fits an orthographic shadow volume round the part of the view nearest the camera and
+// snaps it to whole shadow-map texels, so shadows do not shimmer as the camera moves.
+Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward) {
+    const float radius = RenderSettings::shadowDistance * 0.6f;
+    const Vec3 centre = camPos + camForward * (RenderSettings::shadowDistance * 0.45f);
+    const Vec3 towardsLight = -sunDir;
+    const Vec3 up = std::abs(towardsLight.y) > 0.99f ? math::kForward : math::kUp;
+    const Mat4 view = glm::lookAt(Vec3(0.0f), towardsLight, up);
+    Vec3 c = Vec3(view * Vec4(centre, 1.0f));
+    const float texel = 2.0f * radius / kShadowSize;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const Mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                 -c.z - radius - 150.0f, -c.z + radius);
+    return proj * view;
+}
+
+}  // namespace
+
+void SceneRenderer::Render(Scene& scene) {
+    stats_ = RenderStats{};
+    GraphicsContext* ctx = GraphicsContext::Current();
+    if (!ctx || !backend_->Init()) return;
+    Backend& b = *backend_;
+    const int width = ctx->drawableWidth(), height = ctx->drawableHeight();
+    if (width <= 0 || height <= 0) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(RenderSettings::skyHorizon.r, RenderSettings::skyHorizon.g,
+                 RenderSettings::skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    const Vec3 camPos = camera->transform().position();
+    const Vec3 camForward = camera->transform().forward();
+    const Mat4 view = camera->viewMatrix();
+    const Mat4 viewProj = camera->projectionMatrix() * view;
+
+    // Lights: the first enabled directional light is the sun; the point and spot lights
+    // nearest the camera (by how close their reach comes) are used, up to the limit.
+    const Light* sun = nullptr;
+    std::vector<const Light*> locals;
+    for (const Light* l : scene.FindObjectsOfType<Light>()) {
+        if (l->type == LightType::Directional) {
+            if (!sun) sun = l;
+        } else if (l->intensity > 0.0f && l->range > 0.0f) {
+            locals.push_back(l);
+        }
+    }
+    std::sort(locals.begin(), locals.end(), [&](const Light* a, const Light* c) {
+        return math::Distance(a->transform().position(), camPos) - a->range <
+               math::Distance(c->transform().position(), camPos) - c->range;
+    });
+    if (locals.size() > static_cast<std::size_t>(shaders::kMaxLights))
+        locals.resize(shaders::kMaxLights);
+    stats_.lights = static_cast<int>(locals.size());
+    const Vec3 sunDir = sun ? math::Normalize(sun->transform().forward()) : Vec3(0, -1, 0);
+    const Vec3 sunColor = sun ? Rgb(sun->color) * sun->intensity : Vec3(0.0f);
+
+    // Draw lists.
+    b.opaque.clear();
+    b.blended.clear();
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
+        GpuMesh* gpu = b.Upload(filter->mesh, stats_);
+        if (!gpu->indexCount) continue;
+        const std::vector<Material>& mats = r->drawnMaterials();
+        const Mat4 model = r->transform().localToWorldMatrix();
+        const float distance = math::Distance(Vec3(model * Vec4(gpu->centre, 1.0f)), camPos);
+        for (std::size_t s = 0; s < gpu->subMeshes.size(); ++s) {
+            const Mesh::SubMesh& sub = gpu->subMeshes[s];
+            if (!sub.count) continue;
+            const Material* mat =
+                mats.empty() ? &kDefaultMaterial : &mats[std::min(s, mats.size() - 1)];
+            DrawItem item{gpu,   sub.first, sub.count,         mat,
+                          model, distance,  r->receiveShadows, r->castShadows};
+            (mat->blended() ? b.blended : b.opaque).push_back(item);
+        }
+    }
+    std::sort(b.opaque.begin(), b.opaque.end(), [](const DrawItem& x, const DrawItem& y) {
+        if (x.material->texture != y.material->texture)
+            return x.material->texture < y.material->texture;
+        return x.mesh < y.mesh;
+    });
+    std::stable_sort(b.blended.begin(), b.blended.end(),
+                     [](const DrawItem& x, const DrawItem& y) { return x.distance > y.distance; });
+
+    // Shadow map.
+    const bool shadowsOn = sun && sun->shadows && sun->intensity > 0.0f;
+    Mat4 shadowMatrix(0.0f);
+    if (shadowsOn) {
+        const Mat4 lightViewProj = ShadowViewProj(sunDir, camPos, camForward);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(b.depth.id);
+        glUniformMatrix4fv(b.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        const GLint modelLoc = b.depth["uModel"];
+        for (const DrawItem& item : b.opaque) {
+            if (!item.castShadows) continue;
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+            DrawRange(item);
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        const Mat4 bias =
+            glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+        shadowMatrix = bias * lightViewProj;
+    }
+
+    // Sky.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(b.sky.id);
+    const Mat4 invViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(b.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(b.sky["uCameraPos"], 1, glm::value_ptr(camPos));
+    glUniform3fv(b.sky["uSkyTop"], 1, glm::value_ptr(Rgb(RenderSettings::skyTop)));
+    glUniform3fv(b.sky["uSkyHorizon"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
+    glUniform3fv(b.sky["uGround"], 1, glm::value_ptr(Rgb(RenderSettings::groundColor)));
+    const Vec3 towardsSun = -sunDir;
+    glUniform3fv(b.sky["uSunDir"], 1, glm::value_ptr(towardsSun));
+    glUniform3fv(b.sky["uSunColor"], 1, glm::value_ptr(sunColor));
+    glBindVertexArray(b.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    // Surfaces.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_BACK);
+    Program& p = b.lit;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(p["uSunDir"], 1, glm::value_ptr(towardsSun));
+    glUniform3fv(p["uSunColor"], 1, glm::value_ptr(sunColor));
+    glUniform1f(p["uShadowTexel"], 1.0f / kShadowSize);
+    glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(camPos));
+    glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Rgb(RenderSettings::ambientSky)));
+    glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Rgb(RenderSettings::ambientGround)));
+    glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
+    glUniform3f(p["uFog"], RenderSettings::fogStart, RenderSettings::fogEnd,
+                RenderSettings::fog ? 1.0f : 0.0f);
+    {
+        Vec4 pos[shaders::kMaxLights], col[shaders::kMaxLights], dir[shaders::kMaxLights];
+        for (std::size_t i = 0; i < locals.size(); ++i) {
+            const Light& l = *locals[i];
+            pos[i] = Vec4(l.transform().position(), l.range);
+            col[i] = Vec4(Rgb(l.color) * l.intensity, l.type == LightType::Spot ? 1.0f : 0.0f);
+            dir[i] = Vec4(math::Normalize(l.transform().forward()),
+                          std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad));
+        }
+        const auto count = static_cast<GLsizei>(locals.size());
+        glUniform1i(p["uLightCount"], count);
+        if (count) {
+            glUniform4fv(p["uLightPos[0]"], count, glm::value_ptr(pos[0]));
+            glUniform4fv(p["uLightColor[0]"], count, glm::value_ptr(col[0]));
+            glUniform4fv(p["uLightDir[0]"], count, glm::value_ptr(dir[0]));
+        }
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, b.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    const GLint modelLoc = p["uModel"], normalLoc = p["uNormalMat"], colorLoc = p["uColor"],
+                emissionLoc = p["uEmission"], smoothLoc = p["uSmoothness"],
+                useTexLoc = p["uUseTexture"], texScaleLoc = p["uTexScale"],
+                shadowOnLoc = p["uShadowOn"];
+    auto drawList = [&](const std::vector<DrawItem>& list) {
+        GLuint boundTexture = ~0u;
+        for (const DrawItem& item : list) {
+            const Material& m = *item.material;
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+            const Mat3 normalMat = glm::inverseTranspose(Mat3(item.model));
+            glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMat));
+            glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform3f(emissionLoc, m.emission.r, m.emission.g, m.emission.b);
+            glUniform1f(smoothLoc, std::clamp(m.smoothness, 0.0f, 1.0f));
+            glUniform2f(texScaleLoc, m.textureScale.x, m.textureScale.y);
+            glUniform1i(shadowOnLoc, shadowsOn && item.receiveShadows ? 1 : 0);
+            const GLuint tex = m.texture.empty() ? 0 : b.Texture(m.texture);
+            glUniform1i(useTexLoc, tex ? 1 : 0);
+            if (tex != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                boundTexture = tex;
+            }
+            // A mirroring scale turns the winding round.
+            if (m.doubleSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(glm::determinant(Mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+            }
+            DrawRange(item);
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<int>(item.count / 3);
+        }
+    };
+    glDisable(GL_BLEND);
+    drawList(b.opaque);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawList(b.blended);
+    glFrontFace(GL_CCW);
+
+    // Particles: billboards facing the camera, far systems first, each sorted back to front.
+    std::vector<ParticleSystem*> systems = scene.FindObjectsOfType<ParticleSystem>();
+    std::erase_if(systems, [](const ParticleSystem* s) { return s->particles().empty(); });
+    if (!systems.empty()) {
+        std::stable_sort(systems.begin(), systems.end(), [&](ParticleSystem* x, ParticleSystem* y) {
+            return math::Distance(x->transform().position(), camPos) >
+                   math::Distance(y->transform().position(), camPos);
+        });
+        glDisable(GL_CULL_FACE);
+        glUseProgram(b.particle.id);
+        glUniformMatrix4fv(b.particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindTexture(GL_TEXTURE_2D, b.Texture("particle"));
+        glBindVertexArray(b.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.particleVbo);
+        const Vec3 right = camera->transform().right(), up = camera->transform().up();
+        std::vector<const ParticleSystem::Particle*> order;
+        for (ParticleSystem* s : systems) {
+            order.clear();
+            for (const auto& particle : s->particles()) order.push_back(&particle);
+            std::sort(order.begin(), order.end(), [&](const auto* x, const auto* y) {
+                return math::Dot(x->position - camPos, camForward) >
+                       math::Dot(y->position - camPos, camForward);
+            });
+            b.particleScratch.clear();
+            for (const auto* particle : order) {
+                const float half = s->SizeOf(*particle) * 0.5f;
+                const float cs = std::cos(particle->spin) * half,
+                            sn = std::sin(particle->spin) * half;
+                const Vec3 ax = right * cs + up * sn, ay = up * cs - right * sn;
+                std::uint8_t c[4];
+                ToBytes(s->ColorOf(*particle), c);
+                const Vec3 corners[4] = {particle->position - ax - ay, particle->position + ax - ay,
+                                         particle->position + ax + ay,
+                                         particle->position - ax + ay};
+                const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int k : {0, 1, 2, 0, 2, 3}) {
+                    ParticleVertex v;
+                    std::memcpy(v.position, &corners[k], sizeof v.position);
+                    v.uv[0] = uvs[k][0];
+                    v.uv[1] = uvs[k][1];
+                    std::memcpy(v.color, c, 4);
+                    b.particleScratch.push_back(v);
+                }
+            }
+            const std::size_t bytes = b.particleScratch.size() * sizeof(ParticleVertex);
+            if (bytes > b.particleBytes) {
+                b.particleBytes = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.particleBytes), nullptr,
+                             GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                            b.particleScratch.data());
+            if (s->settings().additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.particleScratch.size()));
+            ++stats_.drawCalls;
+        }
+    }
+
+    // Leave the state as the GUI pass expects to find it.
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(0);
+    if (Time::frameCount % 120 == 0) b.ForgetDeadMeshes();
+}
