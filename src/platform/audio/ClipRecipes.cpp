@@ -78,7 +78,8 @@ std::vector<float> Engine(float sr, int firingHz, float brightness, std::uint64_
         const auto ti = static_cast<int>(tablePos);
         const auto tf = static_cast<float>(tablePos - ti);
         const float tone = table[ti] + (table[(ti + 1) % kTable] - table[ti]) * tf;
-        const float pulse = std::pow(0.5f + 0.5f * std::cos(kTwoPi * frac), 6.0f);
+        // Each firing's burst peaks mid-cycle, so the loop joins where the noise is quiet.
+        const float pulse = std::pow(0.5f - 0.5f * std::cos(kTwoPi * frac), 6.0f);
         s[i] = amp * tone + noise[i] * (0.25f + 1.6f * pulse);
     }
     Normalise(s, 1.0f);
@@ -203,7 +204,7 @@ std::vector<float> Crash(float sr, const CrashShape& shape) {
     }
     Normalise(s, 1.0f);
     SoftClip(s, 1.4f);
-    FadeEnds(s, sr, 0.0f, 0.05f);
+    FadeEnds(s, sr, 0.002f, 0.05f);
     Normalise(s, 0.9f);
     return s;
 }
@@ -502,6 +503,10 @@ public:
     }
 
     std::vector<float> Mix(float drive) {
+        // The loop begins a moment before the first downbeat, in the ringing of the last
+        // bar, rather than on the attack of the first notes.
+        const std::size_t lead = Samples(0.025f, sr_);
+        std::rotate(out_.begin(), out_.end() - static_cast<std::ptrdiff_t>(lead), out_.end());
         Normalise(out_, 1.0f);
         SoftClip(out_, drive);
         Normalise(out_, 0.8f);

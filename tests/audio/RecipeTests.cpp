@@ -1,0 +1,112 @@
+// The synthesised clips: every named recipe exists, is the same on every run, stays in
+// range, and the loops join without a click.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "audio/AudioTestSupport.h"
+
+namespace {
+
+const std::set<std::string> kLoops{"engine_low", "engine_mid", "engine_high", "skid",
+                                   "pump",       "music_calm", "music_lively"};
+
+std::uint64_t Hash(const AudioClip& clip) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (float v : clip.samples()) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ULL;
+    }
+    return h;
+}
+
+TEST(ClipRecipes, EveryClipTheGameNamesExists) {
+    const std::vector<std::string> names = AudioClips::Names();
+    for (const char* name : {"engine_low", "engine_mid", "engine_high", "skid", "crash1", "crash2",
+                             "crash3", "gear", "slowmo_in", "slowmo_out", "fuel_warning", "pump",
+                             "reward", "backfire", "music_calm", "music_lively"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    EXPECT_EQ(AudioClips::Get("no_such_clip"), nullptr);
+}
+
+TEST(ClipRecipes, ClipsAreCachedDeterministicAndInRange) {
+    for (const std::string& name : AudioClips::Names()) {
+        SCOPED_TRACE(name);
+        AudioClipPtr clip = AudioClips::Get(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(AudioClips::Get(name), clip);
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_EQ(Hash(*AudioClips::Synthesise(name)), Hash(*clip));
+
+        float peak = 0.0f;
+        for (float v : clip->samples()) {
+            ASSERT_TRUE(std::isfinite(v));
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.5f);
+        if (!kLoops.count(name)) {
+            // One-shots start and end at rest.
+            EXPECT_LT(std::fabs(clip->samples().front()), 0.05f);
+            EXPECT_LT(std::fabs(clip->samples().back()), 0.01f);
+            EXPECT_LT(clip->length(), 2.0f);
+        }
+    }
+}
+
+TEST(ClipRecipes, LoopsJoinWithoutAStep) {
+    for (const std::string& name : kLoops) {
+        SCOPED_TRACE(name);
+        const std::vector<float>& s = AudioClips::Get(name)->samples();
+        double sumStep = 0.0;
+        float maxStep = 0.0f;
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            const float step = std::fabs(s[i] - s[i - 1]);
+            sumStep += step;
+            maxStep = std::max(maxStep, step);
+        }
+        const float seam = std::fabs(s.front() - s.back());
+        EXPECT_LE(seam, maxStep * 0.5f);
+        EXPECT_LE(seam, 4.0 * sumStep / static_cast<double>(s.size() - 1));
+    }
+}
+
+TEST(ClipRecipes, MusicLoopsLastSomeBars) {
+    for (const char* name : {"music_calm", "music_lively"}) {
+        const float length = AudioClips::Get(name)->length();
+        EXPECT_GE(length, 8.0f) << name;
+        EXPECT_LE(length, 16.0f) << name;
+    }
+}
+
+TEST(ClipRecipes, EngineLayersFireAtTheirBasePitch) {
+    struct Case {
+        const char* name;
+        int firingHz;
+    };
+    for (const Case c :
+         {Case{"engine_low", 50}, Case{"engine_mid", 100}, Case{"engine_high", 160}}) {
+        SCOPED_TRACE(c.name);
+        AudioClipPtr clip = AudioClips::Get(c.name);
+        // The loop holds whole cycles, so whole-hertz bins are exact.
+        int strongest = 0;
+        double best = 0.0;
+        for (int hz = 20; hz <= 1000; ++hz) {
+            const double m =
+                Magnitude(clip->samples().data(), clip->frames(), hz, clip->sampleRate());
+            if (m > best) {
+                best = m;
+                strongest = hz;
+            }
+        }
+        EXPECT_EQ(strongest, c.firingHz);
+    }
+}
+
+}  // namespace
