@@ -1,0 +1,43 @@
+#pragma once
+// The GUI pass: a Dear ImGui frame around every OnGui call. BeginGui starts the frame;
+// EndGui draws the UI canvases of the scene (below everything drawn in OnGui), then
+// renders the frame over the 3D image, before the renderer captures and swaps.
+// Without a graphics context the pass only records the GUI calls.
+
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+class GuiSystem final : public EngineSystem {
+public:
+    GuiSystem();
+    ~GuiSystem() override;
+    GuiSystem(const GuiSystem&) = delete;
+    GuiSystem& operator=(const GuiSystem&) = delete;
+
+    /// The live system, or null.
+    static GuiSystem* Current();
+
+    int order() const override { return 10; }
+    void BeginGui(Scene& scene) override;
+    void EndGui(Scene& scene) override;
+
+    /// Passes one SDL_Event (as a pointer, to keep SDL out of this header) to the GUI,
+    /// for typing into text fields.
+    void FeedSdlEvent(const void* sdlEvent);
+
+    /// Whether frames are drawn (a graphics context was found).
+    bool drawing() const;
+    /// Lays frames out on the CPU even without a graphics context (fonts, text, shapes),
+    /// for tests and benchmarks of the drawing work.
+    void StartOffscreen();
+    /// Vertices in the last finished frame's draw lists (0 when nothing was laid out).
+    int lastFrameVertexCount() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+    GuiSystem* previous_ = nullptr;
+};
