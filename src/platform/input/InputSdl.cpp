@@ -165,9 +165,9 @@ int InputSystem::SdlFingerId(std::int64_t sdlFinger, bool allocate) {
     auto taken = [this](int candidate) {
         for (const auto& [finger, small] : sdlFingers_)
             if (small == candidate) return true;
-        // A lifted finger keeps its id until its Ended phase has been seen.
+        // A lifted finger keeps its id until its Ended phase has been reported.
         for (const Finger& f : fingers_)
-            if (f.id == candidate) return true;
+            if (f.id == candidate && !f.lifted) return true;
         return false;
     };
     while (taken(id)) ++id;

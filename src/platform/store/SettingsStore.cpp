@@ -93,7 +93,9 @@ SettingValue ParseSettingValue(std::string_view text) {
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
-    if (digits.empty() || digits.front() == '+') return std::string(text);
+    if (digits.empty() || digits.front() == '+' ||
+        (digits.size() < text.size() && digits.front() == '-'))
+        return std::string(text);
 
     int i = 0;
     if (auto [end, ec] = std::from_chars(first, last, i); ec == std::errc() && end == last)

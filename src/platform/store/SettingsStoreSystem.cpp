@@ -59,13 +59,11 @@ public:
         sqlite3_extended_result_codes(db->db_, 1);
         sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
 
-        // The first read of the file is where a file that is not a database shows.
-        std::string mode;
-        if (!db->QueryText("PRAGMA journal_mode=WAL", mode)) return db->Failure("cannot read");
-        if (mode != "wal") return OpenFailure{false, "cannot use write-ahead logging"};
-        if (!db->Exec("PRAGMA synchronous=NORMAL")) return db->Failure("cannot configure");
+        // The first read of the file is where a file that is not a database shows. The file
+        // is only changed (to write-ahead logging) once it is known to be a profile, so a
+        // damaged one is moved aside exactly as it was found.
         std::string check;
-        if (!db->QueryText("PRAGMA quick_check", check)) return db->Failure("cannot check");
+        if (!db->QueryText("PRAGMA quick_check", check)) return db->Failure("cannot read");
         if (check != "ok") return OpenFailure{true, "integrity check failed: " + check};
 
         std::string tables;
@@ -83,6 +81,10 @@ public:
         Stmt select;
         if (!db->Prepare(kSelectAll, select.s))
             return OpenFailure{true, "not a settings profile: " + db->Message()};
+        std::string mode;
+        if (!db->QueryText("PRAGMA journal_mode=WAL", mode)) return db->Failure("cannot configure");
+        if (mode != "wal") return OpenFailure{false, "cannot use write-ahead logging"};
+        if (!db->Exec("PRAGMA synchronous=NORMAL")) return db->Failure("cannot configure");
         if (!db->Prepare("BEGIN", db->begin_) || !db->Prepare("COMMIT", db->commit_) ||
             !db->Prepare("ROLLBACK", db->rollback_))
             return db->Failure("cannot prepare");
@@ -261,8 +263,8 @@ Result<void> SettingsStoreSystem::Open(const std::string& path) {
             return Error{"profile " + path + ": " + failure.message};
         Result<fs::path> moved = MoveAside(file);
         if (!moved) return Error{"profile " + path + " is damaged and " + moved.error()};
-        Log::Line("Profile " + path + " was damaged (" + failure.message + "); moved to " +
-                  moved->string() + ", starting a fresh profile");
+        Log::Line("Profile " + path + " damaged (" + failure.message + "), moved to " +
+                  moved->filename().string() + "; starting a fresh profile");
     }
     return Error{"profile " + path + ": cannot be opened"};
 }

@@ -1,0 +1,438 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/AppModule.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/SettingsStoreSystem.h"
+#include "support/SceneFixture.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+/// A fresh folder per test, removed afterwards.
+class ProfileDir {
+public:
+    ProfileDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / "koraven_store" /
+               (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(dir_);
+    }
+    ~ProfileDir() { fs::remove_all(dir_); }
+    fs::path dir() const { return dir_; }
+    std::string file() const { return (dir_ / "profile.db").string(); }
+
+private:
+    fs::path dir_;
+};
+
+/// What another process reading the profile file sees right now: the committed value of a
+/// key as text, or nothing.
+std::optional<std::string> OnDisk(const std::string& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+void ExecRaw(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture() : id_(Log::AddSink([this](const std::string& l) { lines.push_back(l); })) {}
+    ~LogCapture() { Log::RemoveSink(id_); }
+    std::vector<std::string> lines;
+
+private:
+    int id_;
+};
+
+TEST(SettingsStore, ValuesSurviveARestart) {
+    ProfileDir dir;
+    {
+        SettingsStoreSystem store;
+        ASSERT_TRUE(store.Open(dir.file()).ok());
+        SettingsStore::SetString("Araba", "Araba3");
+        SettingsStore::SetInt("Puan", 1250);
+        SettingsStore::SetFloat("Yakit", 73.25f);
+        SettingsStore::SetInt("Renk", -2);
+        SettingsStore::SetString("Bos", "");
+    }  // closing saves what the frame had not committed yet
+    {
+        // A second store object on the same file, as the next run of the game.
+        SettingsStoreSystem store;
+        ASSERT_TRUE(store.Open(dir.file()).ok());
+        EXPECT_EQ(SettingsStore::GetString("Araba"), "Araba3");
+        EXPECT_EQ(SettingsStore::GetInt("Puan"), 1250);
+        EXPECT_EQ(SettingsStore::GetFloat("Yakit"), 73.25f);
+        EXPECT_EQ(SettingsStore::GetInt("Renk"), -2);
+        EXPECT_TRUE(SettingsStore::HasKey("Bos"));
+        EXPECT_FALSE(SettingsStore::HasKey("Tekerlek"));
+
+        // Closing and reopening the same object reads the file again.
+        SettingsStore::SetInt("Puan", 40);
+        store.Close();
+        ASSERT_TRUE(store.Open(dir.file()).ok());
+        EXPECT_EQ(SettingsStore::GetInt("Puan"), 40);
+    }
+}
+
+TEST(SettingsStore, FloatsComeBackBitForBit) {
+    ProfileDir dir;
+    const float values[] = {0.1f, -0.0f, 1e-30f, 3.4e38f, 199.99998f};
+    {
+        SettingsStoreSystem store;
+        ASSERT_TRUE(store.Open(dir.file()).ok());
+        for (int i = 0; i < 5; ++i) SettingsStore::SetFloat("f" + std::to_string(i), values[i]);
+    }
+    SettingsStoreSystem store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    for (int i = 0; i < 5; ++i) {
+        const float back = SettingsStore::GetFloat("f" + std::to_string(i));
+        EXPECT_EQ(std::memcmp(&back, &values[i], sizeof back), 0) << values[i];
+    }
+}
+
+TEST(SettingsStore, AKeyHasOneType) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    };
+    const std::vector<Case> cases = {
+        {"int", [] { SettingsStore::SetInt("k", 7); }, 7, 0.0f, ""},
+        {"float", [] { SettingsStore::SetFloat("k", 7.5f); }, 0, 7.5f, ""},
+        {"string", [] { SettingsStore::SetString("k", "7"); }, 0, 0.0f, "7"},
+        {"int replaced by a string",
+         [] {
+             SettingsStore::SetInt("k", 7);
+             SettingsStore::SetString("k", "yedi");
+         },
+         0, 0.0f, "yedi"},
+        {"string replaced by a float",
+         [] {
+             SettingsStore::SetString("k", "yedi");
+             SettingsStore::SetFloat("k", 0.5f);
+         },
+         0, 0.5f, ""},
+        {"float replaced by an int of the same size",
+         [] {
+             SettingsStore::SetFloat("k", 3.0f);
+             SettingsStore::SetInt("k", 3);
+         },
+         3, 0.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileDir dir;
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "after a restart" : "in memory");
+            SettingsStoreSystem store;
+            ASSERT_TRUE(store.Open(dir.file()).ok());
+            if (!reopened) c.set();
+            EXPECT_TRUE(SettingsStore::HasKey("k"));
+            EXPECT_EQ(SettingsStore::GetInt("k"), c.asInt);
+            EXPECT_EQ(SettingsStore::GetFloat("k"), c.asFloat);
+            EXPECT_EQ(SettingsStore::GetString("k"), c.asString);
+        }
+    }
+}
+
+TEST(SettingsStore, MissingKeysReadAsZeroAndEmpty) {
+    SettingsStoreSystem store;  // in memory: nothing from earlier tests
+    EXPECT_FALSE(SettingsStore::HasKey("Puan"));
+    EXPECT_EQ(SettingsStore::GetInt("Puan"), 0);
+    EXPECT_EQ(SettingsStore::GetFloat("Yakit"), 0.0f);
+    EXPECT_EQ(SettingsStore::GetString("Araba"), "");
+}
+
+TEST(SettingsStore, WorksFromMemoryWithoutAStoreSystem) {
+    ASSERT_EQ(SettingsStoreSystem::Current(), nullptr);
+    SettingsStore::SetInt("bellek", 3);
+    EXPECT_EQ(SettingsStore::GetInt("bellek"), 3);
+    {
+        // A store system has a table of its own, so a test can start from a clean profile.
+        SettingsStoreSystem store;
+        EXPECT_FALSE(SettingsStore::HasKey("bellek"));
+        SettingsStore::SetInt("bellek", 9);
+        store.Commit();  // nothing to write to; must not fail
+        EXPECT_EQ(SettingsStore::GetInt("bellek"), 9);
+    }
+    EXPECT_EQ(SettingsStore::GetInt("bellek"), 3);
+}
+
+TEST(SettingsStore, ProfileLocation) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+    EXPECT_EQ(SettingsStoreSystem::ProfilePath("/tmp/p"), "/tmp/p/profile.db");
+    setenv("XDG_DATA_HOME", "/data", 1);
+    setenv("HOME", "/home/oyuncu", 1);
+    EXPECT_EQ(SettingsStoreSystem::ProfilePath(""), "/data/koraven/profile.db");
+    setenv("XDG_DATA_HOME", "relative/dir", 1);
+    EXPECT_EQ(SettingsStoreSystem::ProfilePath(""), "/home/oyuncu/.local/share/koraven/profile.db");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SettingsStoreSystem::ProfilePath(""), "/home/oyuncu/.local/share/koraven/profile.db");
+    unsetenv("HOME");
+    EXPECT_EQ(SettingsStoreSystem::ProfilePath(""), std::nullopt);
+
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(SettingsStore, CreatesTheProfileFolders) {
+    ProfileDir dir;
+    const std::string deep = (dir.dir() / "a" / "b" / "profile.db").string();
+    SettingsStoreSystem store;
+    ASSERT_TRUE(store.Open(deep).ok());
+    SettingsStore::SetInt("Puan", 1);
+    store.Commit();
+    EXPECT_EQ(OnDisk(deep, "Puan"), "1");
+}
+
+// Damaged files of several kinds: each is moved aside whole, with one log line, and the
+// game starts a fresh profile in its place.
+TEST(SettingsStore, ADamagedFileIsMovedAsideAndAFreshProfileStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"not a database", [](const std::string& f) { std::ofstream(f) << "Puan=1000\nnot sql"; }},
+        {"a database header over garbage",
+         [](const std::string& f) {
+             std::ofstream out(f, std::ios::binary);
+             out << std::string("SQLite format 3\0", 16) << std::string(4080, '\x5a');
+         }},
+        {"a settings table of another shape",
+         [](const std::string& f) { ExecRaw(f, "CREATE TABLE settings (name TEXT, data BLOB)"); }},
+        {"a database of something else",
+         [](const std::string& f) { ExecRaw(f, "CREATE TABLE scores (who TEXT, points INT)"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileDir dir;
+        fs::create_directories(dir.dir());
+        c.damage(dir.file());
+        const std::string original = ReadAll(dir.file());
+
+        LogCapture log;
+        {
+            SettingsStoreSystem store;
+            Result<void> opened = store.Open(dir.file());
+            ASSERT_TRUE(opened.ok()) << opened.error();
+            EXPECT_FALSE(SettingsStore::HasKey("Puan")) << "a fresh profile";
+            SettingsStore::SetInt("Puan", 1000);
+        }
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_THAT(log.lines[0], HasSubstr("damaged"));
+        EXPECT_THAT(log.lines[0], HasSubstr("profile.db.damaged-1"));
+        EXPECT_TRUE(ReadAll(dir.dir() / "profile.db.damaged-1") == original) << "kept as it was";
+        EXPECT_EQ(OnDisk(dir.file(), "Puan"), "1000") << "the fresh profile is saved";
+
+        // Damaged again: the earlier copy is kept and the next number is used.
+        std::ofstream(dir.file(), std::ios::trunc) << "garbage again";
+        SettingsStoreSystem again;
+        ASSERT_TRUE(again.Open(dir.file()).ok());
+        EXPECT_TRUE(fs::exists(dir.dir() / "profile.db.damaged-1"));
+        EXPECT_TRUE(fs::exists(dir.dir() / "profile.db.damaged-2"));
+    }
+}
+
+TEST(SettingsStore, AFolderThatCannotBeMadeIsAnErrorAndTheStoreGoesOnInMemory) {
+    ProfileDir dir;
+    fs::create_directories(dir.dir());
+    std::ofstream(dir.dir() / "file") << "x";
+    SettingsStoreSystem store;
+    Result<void> opened = store.Open((dir.dir() / "file" / "sub" / "profile.db").string());
+    ASSERT_FALSE(opened.ok());
+    EXPECT_THAT(opened.error(), HasSubstr("profile folder"));
+    EXPECT_FALSE(store.isOpen());
+    SettingsStore::SetInt("Puan", 5);
+    store.Commit();
+    EXPECT_EQ(SettingsStore::GetInt("Puan"), 5);
+}
+
+// Records, from inside a frame, what the file holds while the frame is still running.
+class DiskPeek final : public Component {
+public:
+    std::string file;
+    std::optional<std::string> seenInFrame;
+    std::optional<std::string> seenLate;
+    void OnFrame() override {
+        SettingsStore::SetInt("Puan", Time::frameCount * 10);
+        SettingsStore::SetFloat("Yakit", 100.0f - Time::frameCount);
+        seenInFrame = OnDisk(file, "Puan");
+    }
+    void OnLateFrame() override { seenLate = OnDisk(file, "Puan"); }
+};
+KORAVEN_COMPONENT(DiskPeek);
+
+TEST(SettingsStore, AFramesSetsReachTheDiskTogetherWhenTheFrameEnds) {
+    ProfileDir dir;
+    SceneFixture f;
+    SettingsStoreSystem store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    f.engine.AddSystem(store);
+    DiskPeek* peek = f.Add<DiskPeek>(f.Make("Peek"));
+    peek->file = dir.file();
+
+    f.Step();
+    EXPECT_EQ(peek->seenInFrame, std::nullopt);
+    EXPECT_EQ(peek->seenLate, std::nullopt) << "nothing on disk while the frame runs";
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "10") << "committed at the end of the frame";
+    EXPECT_EQ(OnDisk(dir.file(), "Yakit"), "99.0");
+
+    f.Step();
+    EXPECT_EQ(peek->seenLate, "10") << "the previous frame's value until this one ends";
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "20");
+    f.engine.RemoveSystem(store);
+}
+
+TEST(SettingsStore, ASceneChangeCommitsAtOnce) {
+    ProfileDir dir;
+    SceneFixture f;
+    SettingsStoreSystem store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    f.engine.AddSystem(store);
+    f.Step();
+    SettingsStore::SetString("Araba", "Araba2");
+    EXPECT_EQ(OnDisk(dir.file(), "Araba"), std::nullopt);
+    f.engine.SetScene(std::make_unique<Scene>("Garaj"));
+    EXPECT_EQ(OnDisk(dir.file(), "Araba"), "Araba2");
+    f.engine.RemoveSystem(store);
+}
+
+TEST(SettingsStore, UnchangedValuesAreNotRewritten) {
+    ProfileDir dir;
+    SettingsStoreSystem store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    SettingsStore::SetInt("Puan", 500);
+    store.Commit();
+    EXPECT_EQ(store.table().changeCount(), 0u);
+    // The game stores "Puan" every frame; the same value again is no change at all...
+    SettingsStore::SetInt("Puan", 500);
+    EXPECT_EQ(store.table().changeCount(), 0u);
+    // ... while a new value, or the same number as another type, is.
+    SettingsStore::SetFloat("Puan", 500.0f);
+    SettingsStore::SetInt("Puan", 501);
+    EXPECT_EQ(store.table().changeCount(), 1u) << "a key changed twice is written once";
+    store.Commit();
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "501");
+}
+
+TEST(SettingsStore, CommandLineValuesAreTypedAsWritten) {
+    struct Case {
+        const char* text;
+        SettingValue value;
+    };
+    const Case cases[] = {
+        {"1000", 1000},
+        {"-3", -3},
+        {"+12", 12},
+        {"200.5", 200.5f},
+        {"2.", 2.0f},
+        {".5", 0.5f},
+        {"1e3", 1000.0f},
+        {"-2.5E-1", -0.25f},
+        {"Araba2", std::string("Araba2")},
+        {"12abc", std::string("12abc")},
+        {"1.2.3", std::string("1.2.3")},
+        {"", std::string("")},
+        {"99999999999", std::string("99999999999")},  // too big for an int, no '.' or exponent
+        {"1e999", std::string("1e999")},
+        {"nan", std::string("nan")},
+        {"+-1", std::string("+-1")},
+        {" 5", std::string(" 5")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseSettingValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+AppModule* StoreModule() {
+    for (AppModule* m : AppModules::All())
+        if (std::string_view(m->name()) == "store") return m;
+    return nullptr;
+}
+
+TEST(StoreModule, OpensTheProfileAppliesSetsAndReportsItSorted) {
+    ProfileDir dir;
+    AppModule* module = StoreModule();
+    ASSERT_NE(module, nullptr);
+    AppOptions options;
+    options.profileDir = dir.dir().string();
+    options.sets = {{"Puan", "5000"}, {"Araba", "Araba2"}, {"Yakit", "12.5"}, {"Puan", "6000"}};
+
+    Engine engine;
+    ASSERT_TRUE(module->Start(engine, options).ok());
+    // Saved before the first frame, so a run killed at once keeps them.
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "6000") << "the last --set of a key wins";
+    EXPECT_EQ(SettingsStore::GetString("Araba"), "Araba2");
+    engine.SetScene(std::make_unique<Scene>("Menu"));
+    SettingsStore::SetInt("Renk", 2);
+    engine.Frame(SceneFixture::kFrame);
+    EXPECT_EQ(OnDisk(dir.file(), "Renk"), "2") << "the module's store commits every frame";
+    SettingsStore::SetInt("Renk", 3);
+    module->Stop(engine);
+    EXPECT_EQ(OnDisk(dir.file(), "Renk"), "3") << "and at once on quit";
+
+    nlohmann::json report;
+    module->AddToReport(report);
+    EXPECT_EQ(report["profile"].dump(), R"({"Araba":"Araba2","Puan":6000,"Renk":3,"Yakit":12.5})");
+}
+
+TEST(StoreModule, AProfileFolderThatCannotBeUsedStopsStartUp) {
+    ProfileDir dir;
+    fs::create_directories(dir.dir());
+    std::ofstream(dir.dir() / "file") << "x";
+    AppOptions options;
+    options.profileDir = (dir.dir() / "file").string();
+    Engine engine;
+    Result<void> started = StoreModule()->Start(engine, options);
+    ASSERT_FALSE(started.ok());
+    EXPECT_THAT(started.error(), HasSubstr("profile"));
+}
+
+}  // namespace
