@@ -39,6 +39,10 @@ public:
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit,
                   QueryTriggers triggers = QueryTriggers::Collide);
 
+    /// Closest hit that is not a trigger and not one of `ignore`'s colliders (wheel probes).
+    bool ProbeGround(const Vec3& origin, const Vec3& direction, float maxDistance,
+                     const Rigidbody* ignore, RaycastHit& hit);
+
     Vec3 gravity() const { return gravity_; }
     void SetGravity(const Vec3& g);
 
@@ -52,8 +56,6 @@ public:
 
     /// kg·m², the diagonal inertia a body gets from its colliders, mass and centre of mass.
     Vec3 ComputedInertia(const Rigidbody& body);
-    /// The shape of a body or collider changed (centre of mass, inertia, size).
-    void ShapeChanged();
 
 private:
     struct Impl;

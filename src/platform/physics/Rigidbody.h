@@ -57,7 +57,6 @@ private:
     Vec3 inertiaTensor_{0};  ///< 0: computed from the shapes
     Vec3 velocity_{0};
     Vec3 angularVelocity_{0};
-    bool velocityChanged_ = false;
     // Accumulated until the next step, in world axes.
     Vec3 force_{0};           ///< N
     Vec3 torque_{0};          ///< N·m

@@ -8,6 +8,7 @@
 #include "platform/math/Math.h"
 
 class Collider;
+class PhysicsWorld;
 class Rigidbody;
 
 class WheelCollider final : public Component {
@@ -46,6 +47,8 @@ public:
     bool GetGroundHit(WheelHit& hit) const;
     /// World pose of the wheel model: suspension travel, steering and spin.
     void GetWorldPose(Vec3& pos, Quat& rot) const;
+    /// The nearest enabled rigid body on this object or an ancestor: the body it carries.
+    Rigidbody* attachedRigidbody() const;
 
     static void Describe(TypeInfo& t);
     void OnEnable() override;
@@ -55,8 +58,9 @@ public:
 private:
     friend class PhysicsWorld;
 
-    /// One physics step: casts the ray and adds the wheel's forces to its body.
-    void Step(float dt, int wheelsOnBody);
+    /// One physics step: casts the ray and adds the wheel's forces to `body`, which
+    /// `wheelsOnBody` wheels share.
+    void Step(PhysicsWorld& world, Rigidbody* body, int wheelsOnBody, float dt);
 
     float angularVelocity_ = 0;  ///< rad/s
     float spinAngle_ = 0;        ///< rad
