@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "audio/AudioTestSupport.h"
 
@@ -58,6 +59,16 @@ TEST(ClipRecipes, ClipsAreCachedDeterministicAndInRange) {
             EXPECT_LT(clip->length(), 2.0f);
         }
     }
+}
+
+TEST(ClipRecipes, ThreadsAskingForOneClipShareIt) {
+    // The audio module prepares clips on a worker while a scene may ask for them.
+    AudioClipPtr fromWorker;
+    std::thread worker([&fromWorker] { fromWorker = AudioClips::Get("crash3"); });
+    AudioClipPtr fromMain = AudioClips::Get("crash3");
+    worker.join();
+    EXPECT_NE(fromMain, nullptr);
+    EXPECT_EQ(fromWorker, fromMain);
 }
 
 TEST(ClipRecipes, LoopsJoinWithoutAStep) {

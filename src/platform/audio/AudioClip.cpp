@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -34,7 +35,9 @@ const clip_recipes::Recipe* FindRecipe(std::string_view name) {
 
 struct Cache {
     std::mutex mutex;
-    std::map<std::string, AudioClipPtr, std::less<>> clips;
+    // One entry per clip asked for; whoever asks first synthesises it, outside the lock, so
+    // a clip being made on one thread does not hold up a different clip on another.
+    std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> clips;
 };
 Cache& TheCache() {
     static Cache cache;
@@ -50,14 +53,27 @@ AudioClipPtr AudioClips::Synthesise(std::string_view name) {
 }
 
 AudioClipPtr AudioClips::Get(std::string_view name) {
+    if (!FindRecipe(name)) return nullptr;
     Cache& cache = TheCache();
-    // Held while synthesising: two threads asking for one clip make it once.
-    std::lock_guard lock(cache.mutex);
-    auto it = cache.clips.find(name);
-    if (it != cache.clips.end()) return it->second;
-    AudioClipPtr clip = Synthesise(name);
-    if (clip) cache.clips.emplace(std::string(name), clip);
-    return clip;
+    std::promise<AudioClipPtr> made;
+    std::shared_future<AudioClipPtr> clip;
+    {
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.clips.find(name);
+        if (it != cache.clips.end()) {
+            clip = it->second;
+        } else {
+            cache.clips.emplace(std::string(name), made.get_future().share());
+        }
+    }
+    if (clip.valid()) return clip.get();
+    AudioClipPtr fresh = Synthesise(name);
+    made.set_value(fresh);
+    return fresh;
+}
+
+void AudioClips::Prepare(std::vector<std::string> names) {
+    for (const std::string& name : names) Get(name);
 }
 
 std::vector<std::string> AudioClips::Names() {

@@ -52,6 +52,9 @@ public:
     static AudioClipPtr Get(std::string_view name);
     /// Runs the recipe afresh, bypassing the cache (benchmarks). Null for an unknown name.
     static AudioClipPtr Synthesise(std::string_view name);
+    /// Synthesises the named clips now (the audio module runs this on a worker thread at
+    /// start-up, so scenes find their clips ready).
+    static void Prepare(std::vector<std::string> names);
     /// Every recipe name, in the order listed above.
     static std::vector<std::string> Names();
 };

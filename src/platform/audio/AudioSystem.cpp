@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -116,13 +117,22 @@ public:
         }
         if (!backend) backend = std::make_shared<SilentBackend>();
         system_ = std::make_unique<AudioSystem>(engine, std::move(backend));
+        // With a window, the clips are made off the main thread while the menu comes up, so
+        // the first track finds them ready. Headless runs keep to one core and make each
+        // clip when a scene first asks for it.
+        if (!options.headless)
+            prepare_ = std::jthread([] { AudioClips::Prepare(AudioClips::Names()); });
         return {};
     }
 
-    void Stop(Engine&) override { system_.reset(); }
+    void Stop(Engine&) override {
+        if (prepare_.joinable()) prepare_.join();
+        system_.reset();
+    }
 
 private:
     std::unique_ptr<AudioSystem> system_;
+    std::jthread prepare_;
 };
 }  // namespace
 

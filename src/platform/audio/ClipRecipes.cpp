@@ -332,14 +332,15 @@ std::vector<float> Reward(float sr) {
     for (std::size_t k = 0; k < notes.size(); ++k) {
         const float f = MidiToHz(notes[k]);
         const std::size_t len = n - Samples(0.09f * static_cast<float>(k), sr);
-        std::vector<float> bell(len);
-        for (std::size_t i = 0; i < len; ++i) {
-            const float t = static_cast<float>(i) / sr;
-            float v = 0.0f;
-            for (const auto& p : partials)
-                v += p[1] * std::exp(-t / p[2]) * std::sin(kTwoPi * f * p[0] * t);
-            bell[i] = std::min(1.0f, t / 0.002f) * v;
+        std::vector<float> bell(len, 0.0f);
+        for (const auto& p : partials) {
+            Decay decay(p[2], sr);
+            for (std::size_t i = 0; i < len; ++i)
+                bell[i] +=
+                    p[1] * decay() * std::sin(kTwoPi * f * p[0] * static_cast<float>(i) / sr);
         }
+        for (std::size_t i = 0; i < len; ++i)
+            bell[i] *= std::min(1.0f, static_cast<float>(i) / sr / 0.002f);
         AddAt(s, Samples(0.09f * static_cast<float>(k), sr), bell,
               k == notes.size() - 1 ? 1.0f : 0.8f);
     }
@@ -397,9 +398,9 @@ public:
     float BeatSeconds() const { return static_cast<float>(beat_) / sr_; }
 
     /// Soft detuned-saw chord with slow attack and release.
-    void Pad(float atBeat, float beats, const std::vector<float>& midi, float gain, float cutoff) {
+    void Pad(float atBeat, float beats, const std::vector<float>& midi, float gain, float cutoff,
+             float attack, float release) {
         const float dur = beats * BeatSeconds();
-        const float attack = 0.35f, release = 0.8f;
         const std::size_t len = Samples(dur + release, sr_);
         std::vector<float> note(len, 0.0f);
         for (float m : midi) {
@@ -433,10 +434,11 @@ public:
         std::vector<float> note(len);
         LowPass tone(square ? 2600.0f : 5000.0f, sr_);
         float phase = 0.0f;
+        Decay fall(decay, sr_);
         for (std::size_t i = 0; i < len; ++i) {
             const float t = static_cast<float>(i) / sr_;
             const float wave = square ? Square(phase, dt) : 1.0f - 4.0f * std::fabs(phase - 0.5f);
-            note[i] = std::min(1.0f, t / 0.003f) * std::exp(-t / decay) * tone(wave);
+            note[i] = std::min(1.0f, t / 0.003f) * fall() * tone(wave);
             phase += dt;
             if (phase >= 1.0f) phase -= 1.0f;
         }
@@ -452,10 +454,11 @@ public:
         std::vector<float> note(len);
         LowPass tone(500.0f, sr_);
         float phase = 0.0f;
+        Decay pluck(0.12f, sr_), release(0.02f, sr_);
         for (std::size_t i = 0; i < len; ++i) {
             const float t = static_cast<float>(i) / sr_;
-            const float env = std::min(1.0f, t / 0.004f) * (0.6f + 0.4f * std::exp(-t / 0.12f)) *
-                              (t < dur ? 1.0f : std::exp(-(t - dur) / 0.02f));
+            const float env =
+                std::min(1.0f, t / 0.004f) * (0.6f + 0.4f * pluck()) * (t < dur ? 1.0f : release());
             note[i] = env * (std::sin(kTwoPi * phase) + 0.5f * tone(Saw(phase, dt)));
             phase += dt;
             if (phase >= 1.0f) phase -= 1.0f;
@@ -467,11 +470,11 @@ public:
         const std::size_t len = Samples(0.4f, sr_);
         std::vector<float> note(len);
         float phase = 0.0f;
+        Decay drop(0.035f, sr_), body(0.14f, sr_);
         for (std::size_t i = 0; i < len; ++i) {
             const float t = static_cast<float>(i) / sr_;
-            phase += kTwoPi * (45.0f + 90.0f * std::exp(-t / 0.035f)) / sr_;
-            note[i] =
-                std::exp(-t / 0.14f) * std::sin(phase) + (t < 0.002f ? 0.3f * rnd_.Next() : 0.0f);
+            phase += kTwoPi * (45.0f + 90.0f * drop()) / sr_;
+            note[i] = body() * std::sin(phase) + (t < 0.002f ? 0.3f * rnd_.Next() : 0.0f);
         }
         AddWrapped(out_, Beat(atBeat), note, gain);
     }
@@ -480,12 +483,12 @@ public:
         const std::size_t len = Samples(0.3f, sr_);
         std::vector<float> note(len);
         LowPass body(1200.0f, sr_);
+        Decay fall(0.07f, sr_), toneFall(0.04f, sr_);
         for (std::size_t i = 0; i < len; ++i) {
             const float t = static_cast<float>(i) / sr_;
             const float x = rnd_.Next();
             const float rattle = x - body(x);
-            note[i] = std::exp(-t / 0.07f) *
-                      (0.8f * rattle + 0.5f * std::sin(kTwoPi * 185.0f * t) * std::exp(-t / 0.04f));
+            note[i] = fall() * (0.8f * rattle + 0.5f * std::sin(kTwoPi * 185.0f * t) * toneFall());
         }
         AddWrapped(out_, Beat(atBeat), note, gain);
     }
@@ -494,10 +497,10 @@ public:
         const std::size_t len = Samples(decay * 6.0f, sr_);
         std::vector<float> note(len);
         LowPass low(6500.0f, sr_);
+        Decay fall(decay, sr_);
         for (std::size_t i = 0; i < len; ++i) {
-            const float t = static_cast<float>(i) / sr_;
             const float x = rnd_.Next();
-            note[i] = std::exp(-t / decay) * (x - low(x));
+            note[i] = fall() * (x - low(x));
         }
         AddWrapped(out_, Beat(atBeat), note, gain);
     }
@@ -537,7 +540,7 @@ std::vector<float> MusicCalm(float sr) {
     for (std::size_t bar = 0; bar < chords.size(); ++bar) {
         const Chord& c = chords[bar];
         const float b0 = 4.0f * static_cast<float>(bar);
-        band.Pad(b0, 4.0f, c.tones, 0.5f, 1400.0f);
+        band.Pad(b0, 4.0f, c.tones, 0.5f, 1400.0f, 0.35f, 0.8f);
         band.Bass(b0, 1.5f, c.root, 0.45f);
         band.Bass(b0 + 2.0f, 1.0f, c.root, 0.35f);
         band.Bass(b0 + 3.0f, 0.9f, c.root + 7.0f, 0.3f);
@@ -579,8 +582,8 @@ std::vector<float> MusicLively(float sr) {
         }
         band.Snare(b0 + 1.0f, 0.45f);
         band.Snare(b0 + 3.0f, 0.45f);
-        band.Pad(b0 + 0.5f, 0.35f, c.tones, 0.35f, 2400.0f);
-        band.Pad(b0 + 2.5f, 0.35f, c.tones, 0.3f, 2400.0f);
+        band.Pad(b0 + 0.5f, 0.35f, c.tones, 0.35f, 2400.0f, 0.01f, 0.3f);
+        band.Pad(b0 + 2.5f, 0.35f, c.tones, 0.3f, 2400.0f, 0.01f, 0.3f);
         if (bar >= 4) {
             for (int s = 0; s < 16; ++s) {
                 const int k = arp[static_cast<std::size_t>(s)];

@@ -47,6 +47,21 @@ private:
     float y_ = 0.0f;
 };
 
+/// An exponential fall from 1 by a time constant, one sample per call; cheaper than exp().
+class Decay {
+public:
+    Decay(float seconds, float sampleRate) : k_(std::exp(-1.0f / (seconds * sampleRate))) {}
+    float operator()() {
+        const float out = v_;
+        v_ *= k_;
+        return out;
+    }
+
+private:
+    float k_;
+    float v_ = 1.0f;
+};
+
 /// State-variable filter (trapezoidal), stable while its cutoff sweeps.
 class Svf {
 public:
