@@ -1,0 +1,23 @@
+#pragma once
+// A development overlay: the smoothed frame time in milliseconds and the frame rate,
+// drawn in yellow near the top of the screen in the GUI pass.
+//
+// The frame time it smooths is the scaled one, so in slow motion the overlay shows a
+// shorter time and a higher rate than the real ones. Setting the settings-store key
+// "FPSGoster" to 0 (for example `--set FPSGoster=0`) hides the overlay; smoothing goes on.
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+class FPSGoster final : public Component {
+public:
+    float deltaTime = 0.0f;  ///< s, smoothed frame time
+
+    /// The overlay text for a smoothed frame time: "16.7 ms (60 fps)".
+    static std::string Format(float smoothedSeconds);
+
+    static void Describe(TypeInfo& t);
+    void OnFrame() override;
+    void OnGui() override;
+};
