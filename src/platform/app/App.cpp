@@ -1,0 +1,270 @@
+#include "platform/app/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/Watch.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneManager.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitNoDisplay = 1;
+constexpr int kExitBadStart = 2;
+
+void Complain(const std::string& message) {
+    std::cerr << "koraven: " << message << "\n";
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+/// Log lines for the report and the --log file, for as long as the run lasts.
+class LogCapture {
+public:
+    LogCapture() {
+        sink_ = Log::AddSink([this](const std::string& line) {
+            lines_.push_back(line);
+            if (file_) *file_ << line << '\n' << std::flush;
+        });
+    }
+    ~LogCapture() { Log::RemoveSink(sink_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool OpenFile(const std::string& path) {
+        file_.emplace(path, std::ios::trunc);
+        return static_cast<bool>(*file_);
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    int sink_ = 0;
+    std::vector<std::string> lines_;
+    std::optional<std::ofstream> file_;
+};
+
+/// The --trace file: a header row, then one row per frame.
+class Trace {
+public:
+    bool Open(const std::string& path, const std::vector<WatchPath>& watches) {
+        out_.open(path, std::ios::trunc);
+        if (!out_) return false;
+        out_ << "frame,time";
+        for (const WatchPath& w : watches) out_ << ',' << CsvCell(Json(w.text));
+        out_ << '\n';
+        return static_cast<bool>(out_);
+    }
+    void Row(const Scene* scene, const std::vector<WatchPath>& watches) {
+        if (!out_.is_open()) return;
+        out_ << Time::frameCount << ',' << Json(Time::time).dump();
+        Json value;
+        for (const WatchPath& w : watches) {
+            ReadWatch(scene, w, value);
+            out_ << ',' << CsvCell(value);
+        }
+        out_ << '\n';
+    }
+    bool Close() {
+        if (!out_.is_open()) return true;
+        out_.close();
+        return !out_.fail();
+    }
+
+private:
+    std::ofstream out_;
+};
+
+/// Modules started so far, stopped in reverse order when this goes away.
+class StartedModules {
+public:
+    explicit StartedModules(Engine& engine) : engine_(engine) {}
+    ~StartedModules() {
+        for (auto it = started_.rbegin(); it != started_.rend(); ++it) (*it)->Stop(engine_);
+    }
+    StartedModules(const StartedModules&) = delete;
+    StartedModules& operator=(const StartedModules&) = delete;
+
+    Result<void> StartAll(const AppOptions& options) {
+        for (AppModule* m : AppModules::All()) {
+            Result<void> r = m->Start(engine_, options);
+            if (!r) return Error{std::string(m->name()) + ": " + r.error()};
+            started_.push_back(m);
+        }
+        return {};
+    }
+    const std::vector<AppModule*>& modules() const { return started_; }
+
+private:
+    Engine& engine_;
+    std::vector<AppModule*> started_;
+};
+
+Json MakeReport(std::int64_t frames, const Scene* scene, const std::vector<std::string>& log,
+                const std::vector<WatchPath>& watches, const std::vector<AppModule*>& modules) {
+    Json report = Json::object();
+    report["frames"] = frames;
+    report["time"] = Time::time;
+    report["scene"] = scene ? Json(scene->name()) : Json();
+    report["sceneIndex"] = scene ? scene->buildIndex : -1;
+    report["log"] = log;
+    // "profile" and "player" come from the modules that own them.
+    for (AppModule* m : modules) m->AddToReport(report);
+    Json objects = Json::object();
+    for (const WatchPath& w : watches) ReadWatch(scene, w, objects[w.text]);
+    report["objects"] = std::move(objects);
+    return report;
+}
+
+bool WriteReport(const std::string& file, const Json& report) {
+    const std::string text = report.dump(2) + "\n";
+    if (file == "-") {
+        std::cout << text << std::flush;
+        return static_cast<bool>(std::cout);
+    }
+    std::ofstream out(file, std::ios::trunc);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
+/// How many frames a run lasts: --frames, or --seconds of --dt frames when headless,
+/// whichever ends first; -1 for no limit.
+std::int64_t FrameLimit(const AppOptions& o) {
+    std::int64_t limit = o.frames;
+    if (o.headless && o.seconds >= 0.0f) {
+        const auto bySeconds = static_cast<std::int64_t>(std::llround(o.seconds / o.dt));
+        limit = limit < 0 ? bySeconds : std::min(limit, bySeconds);
+    }
+    return limit;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    Result<CommandLine> cl = ParseCommandLine(args);
+    if (!cl) {
+        Complain(cl.error());
+        return kExitBadStart;
+    }
+    if (cl->help) {
+        std::cout << CommandLineHelp();
+        return kExitOk;
+    }
+    return RunApp(cl->options);
+}
+
+int RunApp(const AppOptions& options) {
+    if (!options.headless && !HasDisplay()) {
+        Complain(
+            "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use --headless to run "
+            "without a window");
+        return kExitNoDisplay;
+    }
+    std::vector<WatchPath> watches;
+    for (const std::string& text : options.watch) {
+        Result<WatchPath> w = ParseWatchPath(text);
+        if (!w) {
+            Complain(w.error());
+            return kExitBadStart;
+        }
+        watches.push_back(std::move(w.value()));
+    }
+
+    LogCapture log;
+    if (!options.logFile.empty() && !log.OpenFile(options.logFile)) {
+        Complain("--log: cannot write " + options.logFile);
+        return kExitBadStart;
+    }
+    Trace trace;
+    if (!options.traceFile.empty() && !trace.Open(options.traceFile, watches)) {
+        Complain("--trace: cannot write " + options.traceFile);
+        return kExitBadStart;
+    }
+
+    Time::Reset();
+    Random::Seed(options.seed);
+    if (options.headless) {
+        Screen::width = options.width;
+        Screen::height = options.height;
+    }
+
+    Result<BuildList> buildList = BuildList::Read(options.assetsDir);
+    if (!buildList) {
+        Complain(buildList.error());
+        return kExitBadStart;
+    }
+
+    Engine engine;
+    StartedModules modules(engine);
+    if (Result<void> r = modules.StartAll(options); !r) {
+        Complain(r.error());
+        return kExitBadStart;
+    }
+    SceneManagerSystem scenes(engine,
+                              SceneManagerSettings{.assetsDir = options.assetsDir,
+                                                   .buildList = std::move(buildList.value()),
+                                                   .finishInSameFrame = options.headless});
+    Result<void> loaded =
+        options.sceneFile.empty() ? scenes.Load(options.scene) : scenes.LoadFile(options.sceneFile);
+    if (!loaded) {
+        Complain(loaded.error());
+        return kExitBadStart;
+    }
+
+    const std::int64_t limit = FrameLimit(options);
+    std::int64_t frames = 0;
+    const auto started = std::chrono::steady_clock::now();
+    auto last = started;
+    while (!engine.quitRequested() && (limit < 0 || frames < limit)) {
+        float dt = options.dt;
+        if (!options.headless) {
+            const auto now = std::chrono::steady_clock::now();
+            if (frames > 0) dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (options.seconds >= 0.0f &&
+                std::chrono::duration<float>(now - started).count() >= options.seconds)
+                break;
+        }
+        engine.Frame(dt);
+        ++frames;
+        trace.Row(engine.scene(), watches);
+    }
+
+    int status = kExitOk;
+    if (!trace.Close()) {
+        Complain("--trace: cannot write " + options.traceFile);
+        status = 1;
+    }
+    if (!options.reportFile.empty()) {
+        const Json report =
+            MakeReport(frames, engine.scene(), log.lines(), watches, modules.modules());
+        if (!WriteReport(options.reportFile, report)) {
+            Complain("--report: cannot write " + options.reportFile);
+            status = 1;
+        }
+    }
+    // The scene goes first (its components may still use module systems), then the
+    // modules in reverse order.
+    engine.SetScene(nullptr);
+    return status;
+}

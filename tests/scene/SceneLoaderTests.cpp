@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/scene/JsonFile.h"
+#include "platform/scene/PrefabField.h"
+#include "platform/scene/SceneLoader.h"
+#include "scene/Probe.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+std::string Root() {
+    const char* root = std::getenv("KORAVEN_ROOT");
+    return root && *root ? root : ".";
+}
+std::string DataDir() {
+    return Root() + "/tests/data/scene";
+}
+
+std::shared_ptr<PrefabLibrary> Prefabs() {
+    return std::make_shared<PrefabLibrary>(DataDir() + "/prefabs");
+}
+
+/// Log lines written while it lives.
+class LogLines {
+public:
+    LogLines() {
+        Log::SetEcho(false);
+        id_ = Log::AddSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines() {
+        Log::RemoveSink(id_);
+        Log::SetEcho(true);
+    }
+    std::vector<std::string> lines;
+
+private:
+    int id_;
+};
+
+class FirstScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Result<std::unique_ptr<Scene>> loaded =
+            LoadSceneFromFile(DataDir() + "/scenes/first.json", Prefabs());
+        ASSERT_TRUE(loaded) << loaded.error();
+        fixture.engine.SetScene(std::move(loaded.value()));
+    }
+    Scene& scene() { return fixture.scene(); }
+    Probe* ProbeAt(const char* path) {
+        GameObject* go = scene().FindPath(path);
+        return go ? go->GetComponent<Probe>() : nullptr;
+    }
+
+    LogLines log;
+    SceneFixture fixture;
+};
+
+TEST_F(FirstScene, ObjectsTakeTheirNamesTagsFlagsAndPoses) {
+    EXPECT_EQ(scene().name(), "First");
+    GameObject* player = scene().FindPath("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 p = player->transform().localPosition();
+    EXPECT_EQ(p, Vec3(1, 2, 3));
+    EXPECT_NEAR(player->transform().localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(player->transform().localScale(), Vec3(2, 2, 2));
+
+    GameObject* left = scene().FindPath("Lights/Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->tag, "Lamp");
+    EXPECT_FALSE(left->activeInHierarchy());
+    EXPECT_EQ(scene().Find("Left"), nullptr) << "objects under an inactive parent are hidden";
+    EXPECT_FALSE(left->GetComponent<Probe>()->enabled());
+    EXPECT_EQ(left->GetComponent<Probe>()->setUps, 0) << "inactive objects are not set up";
+    EXPECT_EQ(ProbeAt("Ground")->setUps, 1);
+}
+
+TEST_F(FirstScene, ReferencesResolveAfterTheWholeSceneIsBuilt) {
+    Probe* player = ProbeAt("Player");
+    EXPECT_EQ(player->target.get(), scene().FindPath("Ground"));
+    ASSERT_EQ(player->targets.size(), 3u);
+    EXPECT_EQ(player->targets[0].get(), scene().FindPath("Ground"));
+    EXPECT_EQ(player->targets[1].get(), scene().FindPath("Lights/Left"))
+        << "a later object, inactive";
+    EXPECT_EQ(player->targets[2].get(), nullptr);
+    EXPECT_EQ(player->peer.get(), ProbeAt("Lights/Left"));
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST_F(FirstScene, PrefabReferencesLookFromThePrefabRootFirst) {
+    for (const char* car : {"Car1", "Car2"}) {
+        SCOPED_TRACE(car);
+        GameObject* root = scene().FindPath(car);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(ProbeAt(car)->target.get(), root->FindChild("FrontWheel"));
+        const std::string front = std::string(car) + "/FrontWheel";
+        const std::string rear = std::string(car) + "/RearWheel";
+        EXPECT_EQ(ProbeAt(front.c_str())->target.get(), root) << "the prefab root by its own name";
+        EXPECT_EQ(ProbeAt(rear.c_str())->target.get(), scene().FindPath("Ground"))
+            << "then the scene";
+    }
+    // Each copy points into itself, not into the first copy.
+    EXPECT_NE(ProbeAt("Car1")->target.get(), ProbeAt("Car2")->target.get());
+}
+
+TEST_F(FirstScene, OverridesWinOverThePrefab) {
+    Probe* car1 = ProbeAt("Car1");
+    Probe* car2 = ProbeAt("Car2");
+    EXPECT_FLOAT_EQ(car1->radius, 2.5f);
+    EXPECT_FLOAT_EQ(car2->radius, 1.0f);
+    EXPECT_EQ(car1->label, "car") << "fields not overridden keep the prefab's value";
+    EXPECT_EQ(scene().FindPath("Car1")->tag, "Vehicle");
+    EXPECT_EQ(scene().FindPath("Car1")->transform().localPosition(), Vec3(5, 0, 0));
+    ASSERT_EQ(car1->targets.size(), 1u) << "a list is replaced, not merged";
+    EXPECT_EQ(car1->targets[0].get(), scene().FindPath("Car1/RearWheel"));
+    EXPECT_EQ(car2->targets.size(), 2u);
+
+    EXPECT_EQ(ProbeAt("Car1/FrontWheel")->label, "front");
+    EXPECT_FLOAT_EQ(ProbeAt("Car1/FrontWheel")->radius, 0.3f);
+    EXPECT_EQ(ProbeAt("Car2/FrontWheel")->label, "");
+    ASSERT_NE(ProbeAt("Car1/Spoiler"), nullptr) << "a child the prefab lacks is added";
+    EXPECT_EQ(ProbeAt("Car1/Spoiler")->label, "added");
+    EXPECT_EQ(scene().FindPath("Car1")->GetComponents<Probe>().size(), 1u);
+}
+
+TEST_F(FirstScene, PrefabFieldsInstantiateFreshCopies) {
+    Probe* car = ProbeAt("Car1");
+    ASSERT_TRUE(car->spawn);
+    EXPECT_EQ(car->spawn.name(), "puff");
+    GameObject* a = scene().Instantiate(car->spawn, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+    GameObject* b = scene().Instantiate(car->spawn, Vec3(0, 2, 0), Quat(1, 0, 0, 0));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->GetComponent<Probe>()->target.get(), a) << "\".\" is the copy's own root";
+    EXPECT_EQ(b->GetComponent<Probe>()->target.get(), b);
+    EXPECT_EQ(b->GetComponent<Probe>()->setUps, 1);
+    EXPECT_EQ(b->transform().position(), Vec3(0, 2, 0));
+}
+
+TEST(SceneLoader, UnresolvedReferenceIsOneLogLineAndNull) {
+    LogLines log;
+    SceneFixture fixture;
+    Result<std::unique_ptr<Scene>> loaded =
+        LoadSceneFromFile(DataDir() + "/scenes/unresolved.json", Prefabs());
+    ASSERT_TRUE(loaded) << loaded.error();
+    GameObject* player = loaded.value()->FindPath("Player");
+    EXPECT_EQ(player->GetComponent<Probe>()->target.get(), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string& line = log.lines[0];
+    for (const char* part : {"unresolved.json", "Player", "Probe.target", "Nowhere/Wheel"})
+        EXPECT_NE(line.find(part), std::string::npos) << part << " missing from: " << line;
+}
+
+TEST(SceneLoader, SyntaxErrorNamesTheFileAndLine) {
+    auto prefabs = Prefabs();
+    Result<SceneSource> source = ReadSceneFile(DataDir() + "/scenes/broken.json", *prefabs);
+    ASSERT_FALSE(source);
+    EXPECT_NE(source.error().find("broken.json:7:"), std::string::npos) << source.error();
+    EXPECT_NE(source.error().find("expected"), std::string::npos) << source.error();
+    EXPECT_EQ(source.error().find('\n'), std::string::npos) << "one line";
+}
+
+TEST(SceneLoader, LineOfOffsetCountsNewlinesBeforeIt) {
+    const std::string text = "a\nbc\n\nd";
+    EXPECT_EQ(LineOfOffset(text, 0), 1);
+    EXPECT_EQ(LineOfOffset(text, 1), 1);
+    EXPECT_EQ(LineOfOffset(text, 2), 2);
+    EXPECT_EQ(LineOfOffset(text, 5), 3);
+    EXPECT_EQ(LineOfOffset(text, 6), 4);
+    EXPECT_EQ(LineOfOffset(text, 99), 4);
+}
+
+struct BadScene {
+    const char* name;
+    const char* text;
+    std::vector<const char*> mustName;
+    /// The file the message starts with: the scene, or the prefab where the fault is.
+    const char* file = "bad.json";
+};
+void PrintTo(const BadScene& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadScenes : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(BadScenes, FailWithOneMessageNamingTheProblem) {
+    const BadScene& c = GetParam();
+    SceneFixture fixture;
+    auto prefabs = Prefabs();
+    Result<SceneSource> source = ParseScene(c.text, "bad.json", *prefabs);
+    std::string error;
+    if (!source) {
+        error = source.error();
+    } else {
+        Result<std::unique_ptr<Scene>> built = BuildScene(source.value(), prefabs);
+        ASSERT_FALSE(built) << "the scene should not load";
+        error = built.error();
+    }
+    EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    EXPECT_LT(error.find(c.file), error.find(": "))
+        << "the message starts with the file: " << error;
+    for (const char* part : c.mustName)
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(fixture.scene().name(), "Test") << "the running scene is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneLoader, BadScenes,
+    ::testing::Values(
+        BadScene{"UnknownField",
+                 R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe"},
+                     {"type": "Probe", "radus": 1}]}]})",
+                 {"objects[1].components[1].radus", "Probe has no field \"radus\""}},
+        BadScene{"UnknownType",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Wheeel"}]}]})",
+                 {"objects[0].components[0].type", "unknown component type \"Wheeel\""}},
+        BadScene{
+            "WrongFieldValue",
+            R"({"objects": [{"name": "A", "children": [{"components": [{"type": "Probe", "radius": "big"}]}]}]})",
+            {"objects[0].children[0].components[0].radius", "expected a number"}},
+        BadScene{"WrongPose",
+                 R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+                 {"objects[0].position", "expected a list of 3 numbers"}},
+        BadScene{"UnknownObjectKey",
+                 R"({"objects": [{"name": "A", "positon": [1, 2, 3]}]})",
+                 {"objects[0].positon", "unknown key"}},
+        BadScene{"MissingPrefab",
+                 R"({"objects": [{"prefab": "no_such_car"}]})",
+                 {"objects[0].prefab", "no_such_car.json"}},
+        BadScene{"PrefabNameLeavingTheFolder",
+                 R"({"objects": [{"prefab": "../scenes/first"}]})",
+                 {"objects[0].prefab", "not a prefab name"}},
+        BadScene{"PrefabContainingItself",
+                 R"({"objects": [{"prefab": "loop"}]})",
+                 {"contains itself"},
+                 "prefabs/loop.json"},
+        BadScene{"OverrideOfUnknownField",
+                 R"({"objects": [{"prefab": "probe_car", "children": [{"name": "FrontWheel",
+                     "components": [{"type": "Probe", "raduis": 2}]}]}]})",
+                 {"objects[0].children[0].components[0].raduis", "Probe has no field"}},
+        BadScene{"NoObjectsList", R"({"name": "Empty"})", {"objects", "expected a list"}},
+        BadScene{"SyntaxError", "{\n\"objects\": [\n{\"name\": \"A\",}\n]}", {"bad.json:3:"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
