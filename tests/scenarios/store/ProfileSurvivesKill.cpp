@@ -21,11 +21,25 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
-#include "scenarios/GameRun.h"
 
 extern char** environ;
 
 namespace {
+
+std::string GameBinary() {
+    if (const char* bin = std::getenv("KORAVEN_BIN"); bin && *bin) return bin;
+#ifdef KORAVEN_TEST_BIN
+    return KORAVEN_TEST_BIN;
+#else
+    return "build/dev/koraven";
+#endif
+}
+
+std::string MakeTempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "koraven-profile-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 /// Whether another reader of the file sees the key committed.
 bool Committed(const std::string& file, const char* key) {
@@ -56,15 +70,8 @@ TEST(ProfileScenario, AFinishedFramesKeysSurviveKillNine) {
     const std::string file = profileDir + "/profile.db";
 
     // No frame limit: the game runs until it is killed.
-    std::vector<std::string> args = {
-        std::getenv("KORAVEN_BIN") ? std::getenv("KORAVEN_BIN") : "build/dev/koraven",
-        "--headless",
-        "--scene-file",
-        scene,
-        "--profile-dir",
-        profileDir,
-        "--set",
-        "Puan=4321"};
+    std::vector<std::string> args = {GameBinary(),    "--headless", "--scene-file", scene,
+                                     "--profile-dir", profileDir,   "--set",        "Puan=4321"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
