@@ -213,10 +213,8 @@ void InputSystem::Apply(const Event& e) {
                     ev.axis == GamepadAxis::LeftTrigger || ev.axis == GamepadAxis::RightTrigger;
                 padAxes_[Index(ev.axis)] = std::clamp(ev.value, trigger ? 0.0f : -1.0f, 1.0f);
             } else if constexpr (std::is_same_v<T, input_event::AxisOverride>) {
-                if (ev.value)
-                    axisOverrides_[ev.name] = *ev.value;
-                else
-                    axisOverrides_.erase(ev.name);
+                std::erase_if(axisOverrides_, [&](const auto& o) { return o.first == ev.name; });
+                if (ev.value) axisOverrides_.emplace_back(ev.name, *ev.value);
             } else if constexpr (std::is_same_v<T, UiAction>) {
                 uiActions_.push_back(ev);
             }
@@ -330,8 +328,8 @@ void InputSystem::UpdateAxes(float dt) {
 }
 
 float InputSystem::axis(std::string_view name, bool raw) const {
-    if (auto it = axisOverrides_.find(std::string(name)); it != axisOverrides_.end())
-        return it->second;
+    for (const auto& [axisName, value] : axisOverrides_)
+        if (axisName == name) return value;
     auto keys = [this](KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) {
         const bool p = held_[Index(plus)] || held_[Index(plusAlt)];
         const bool m = held_[Index(minus)] || held_[Index(minusAlt)];

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -135,7 +136,7 @@ private:
     float simulatedTilt_ = 0.0f;  ///< -1..1, Q/E or the left stick when there is no sensor
     float horizontal_ = 0.0f;     ///< eased key axes
     float vertical_ = 0.0f;
-    std::unordered_map<std::string, float> axisOverrides_;
+    std::vector<std::pair<std::string, float>> axisOverrides_;  ///< held by a script
 
     std::vector<Event> queue_;
     std::vector<ScriptLine> script_;
