@@ -31,7 +31,7 @@ void FieldCodec<LightType>::Write(const LightType& value, Json& out) {
 }
 
 void Light::Describe(TypeInfo& t) {
-    t.Field("type", &Light::type);
+    t.Field("lightType", &Light::lightType);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);

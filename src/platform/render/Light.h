@@ -17,7 +17,8 @@ struct FieldCodec<LightType> {
 
 class Light final : public Component {
 public:
-    LightType type = LightType::Point;
+    /// Named lightType because "type" in a scene file names the component.
+    LightType lightType = LightType::Point;
     Color color = Color::White();
     float intensity = 1.0f;
     float range = 10.0f;      ///< m, point and spot lights fade to nothing at this distance

@@ -27,9 +27,3 @@ void MeshRenderer::SetMaterials(std::vector<Material> shared) {
     instances_.clear();
     instanced_ = false;
 }
-
-// Copies are made at set-up, so every object of a template owns its materials before any
-// component can paint one of them.
-void MeshRenderer::OnSetUp() {
-    materials();
-}

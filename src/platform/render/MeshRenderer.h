@@ -18,7 +18,8 @@ public:
     bool receiveShadows = true;
 
     /// The object's own copies of the materials, in the given order, each named
-    /// "<name> (Instance)". Changing them changes only this object.
+    /// "<name> (Instance)", made from sharedMaterials on the first call. Changing them
+    /// changes only this object.
     std::vector<Material>& materials();
     /// The first of materials(), or null when there is none.
     Material* material();
@@ -28,8 +29,6 @@ public:
     const std::vector<Material>& drawnMaterials() const {
         return instanced_ ? instances_ : sharedMaterials;
     }
-
-    void OnSetUp() override;
 
     static void Describe(TypeInfo& t);
 

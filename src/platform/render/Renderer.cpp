@@ -445,9 +445,8 @@ void DrawRange(const DrawItem& item) {
 Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward) {
     const float radius = RenderSettings::shadowDistance * 0.6f;
     const Vec3 centre = camPos + camForward * (RenderSettings::shadowDistance * 0.45f);
-    const Vec3 towardsLight = -sunDir;
-    const Vec3 up = std::abs(towardsLight.y) > 0.99f ? math::kForward : math::kUp;
-    const Mat4 view = glm::lookAt(Vec3(0.0f), towardsLight, up);
+    const Vec3 up = std::abs(sunDir.y) > 0.99f ? math::kForward : math::kUp;
+    const Mat4 view = glm::lookAt(Vec3(0.0f), sunDir, up);
     Vec3 c = Vec3(view * Vec4(centre, 1.0f));
     const float texel = 2.0f * radius / kShadowSize;
     c.x = std::floor(c.x / texel) * texel;
@@ -486,7 +485,7 @@ void SceneRenderer::Render(Scene& scene) {
     const Light* sun = nullptr;
     std::vector<const Light*> locals;
     for (const Light* l : scene.FindObjectsOfType<Light>()) {
-        if (l->type == LightType::Directional) {
+        if (l->lightType == LightType::Directional) {
             if (!sun) sun = l;
         } else if (l->intensity > 0.0f && l->range > 0.0f) {
             locals.push_back(l);
@@ -604,7 +603,7 @@ void SceneRenderer::Render(Scene& scene) {
         for (std::size_t i = 0; i < locals.size(); ++i) {
             const Light& l = *locals[i];
             pos[i] = Vec4(l.transform().position(), l.range);
-            col[i] = Vec4(Rgb(l.color) * l.intensity, l.type == LightType::Spot ? 1.0f : 0.0f);
+            col[i] = Vec4(Rgb(l.color) * l.intensity, l.lightType == LightType::Spot ? 1.0f : 0.0f);
             dir[i] = Vec4(math::Normalize(l.transform().forward()),
                           std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad));
         }

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/MeshShapes.h"
+
+namespace {
+
+std::shared_ptr<Mesh> Build(const Json& description) {
+    std::shared_ptr<Mesh> mesh;
+    const std::string err = MeshLibrary::Build(description, mesh);
+    EXPECT_EQ(err, "") << description.dump();
+    return mesh;
+}
+
+const Json kLoop =
+    Json::parse(R"([[0, 0, 0], [60, 0, 0], [80, 2, 40], [40, 1, 70], [-10, 0, 40]])");
+
+std::vector<Vec3> LoopPoints() {
+    std::vector<Vec3> pts;
+    for (const Json& p : kLoop)
+        pts.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+    return pts;
+}
+
+struct ShapeCase {
+    const char* label;
+    Json description;
+};
+
+class ShapeArrays : public ::testing::TestWithParam<ShapeCase> {};
+
+// Every shape the scene files can name gives arrays the renderer and the mesh collider can
+// use as they are: matching lengths, whole triangles, indices in range, unit normals, and
+// triangles wound counter-clockwise seen from the side their normals face (the renderer
+// culls the other side).
+TEST_P(ShapeArrays, AreConsistent) {
+    const auto mesh = Build(GetParam().description);
+    ASSERT_TRUE(mesh);
+    const Mesh& m = *mesh;
+    ASSERT_FALSE(m.vertices.empty());
+    EXPECT_EQ(m.normals.size(), m.vertices.size());
+    EXPECT_EQ(m.uv.size(), m.vertices.size());
+    EXPECT_EQ(m.tangents.size(), m.vertices.size());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    for (std::uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+    for (const Vec3& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (const Vec4& t : m.tangents) ASSERT_NEAR(glm::length(Vec3(t)), 1.0f, 1e-3f);
+
+    int wrongWay = 0, degenerate = 0;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]],
+                   c = m.vertices[m.indices[i + 2]];
+        const Vec3 outward = glm::cross(c - a, b - a);
+        if (glm::length(outward) < 1e-9f) {
+            ++degenerate;
+            continue;
+        }
+        const Vec3 n =
+            m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+        if (glm::dot(outward, n) <= 0.0f) ++wrongWay;
+    }
+    EXPECT_EQ(wrongWay, 0);
+    EXPECT_EQ(degenerate, 0);
+
+    std::uint32_t covered = 0;
+    for (const Mesh::SubMesh& s : m.subMeshes) {
+        EXPECT_LE(s.first + s.count, m.indices.size());
+        EXPECT_EQ(s.count % 3, 0u);
+        covered += s.count;
+    }
+    if (!m.subMeshes.empty()) {
+        EXPECT_EQ(covered, m.indices.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeArrays,
+    ::testing::Values(
+        ShapeCase{"box", {{"shape", "box"}, {"size", {2, 1, 4}}}},
+        ShapeCase{"bevelledBox", {{"shape", "bevelledBox"}, {"size", {2, 1, 4}}, {"bevel", 0.2}}},
+        ShapeCase{"bevelledBoxFlat", {{"shape", "bevelledBox"}, {"size", {1, 1, 1}}, {"bevel", 0}}},
+        ShapeCase{"cylinderY", {{"shape", "cylinder"}, {"radius", 0.5}, {"height", 2}}},
+        ShapeCase{"wheel",
+                  {{"shape", "cylinder"},
+                   {"radius", 0.34},
+                   {"height", 0.25},
+                   {"segments", 16},
+                   {"axis", "x"}}},
+        ShapeCase{"cylinderZ", {{"shape", "cylinder"}, {"axis", "z"}}},
+        ShapeCase{"sphere", {{"shape", "sphere"}, {"radius", 2}, {"segments", 12}}},
+        ShapeCase{"plane", {{"shape", "plane"}, {"size", {100, 50}}, {"uvScale", {10, 5}}}},
+        ShapeCase{"ramp", {{"shape", "ramp"}, {"width", 4}, {"length", 8}, {"height", 2}}},
+        ShapeCase{"road", {{"shape", "road"}, {"points", kLoop}, {"width", 10}}},
+        ShapeCase{"roadNoKerbs", {{"shape", "road"}, {"points", kLoop}, {"kerbWidth", 0}}},
+        ShapeCase{"walls", {{"shape", "wall"}, {"points", kLoop}, {"width", 10}, {"height", 1.2}}},
+        ShapeCase{"wallLeft", {{"shape", "wall"}, {"points", kLoop}, {"side", "left"}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(MeshShapes, BoxAndRampSpanTheirSize) {
+    struct Row {
+        Json description;
+        Vec3 lo, hi;
+    };
+    const Row rows[] = {
+        {{{"shape", "box"}, {"size", {2, 1, 4}}}, {-1, -0.5f, -2}, {1, 0.5f, 2}},
+        {{{"shape", "bevelledBox"}, {"size", {2, 1, 4}}, {"bevel", 0.2}},
+         {-1, -0.5f, -2},
+         {1, 0.5f, 2}},
+        {{{"shape", "ramp"}, {"width", 4}, {"length", 8}, {"height", 2}}, {-2, 0, -4}, {2, 2, 4}},
+        {{{"shape", "cylinder"}, {"radius", 0.5}, {"height", 3}, {"axis", "x"}},
+         {-1.5f, -0.5f, -0.5f},
+         {1.5f, 0.5f, 0.5f}},
+    };
+    for (const Row& row : rows) {
+        const auto m = Build(row.description);
+        ASSERT_TRUE(m);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const Vec3& v : m->vertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], row.lo[a], 1e-4f) << row.description.dump();
+            EXPECT_NEAR(hi[a], row.hi[a], 1e-4f) << row.description.dump();
+        }
+    }
+}
+
+TEST(MeshShapes, RampRisesAlongForward) {
+    const auto m = Build({{"shape", "ramp"}, {"width", 4}, {"length", 8}, {"height", 2}});
+    // The sloped face: the only normal with both an up and a backward part.
+    bool found = false;
+    for (const Vec3& n : m->normals)
+        if (n.y > 0.5f && n.z < -0.1f) found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST(ClosedRoad, JoinsWithoutASeamAndKeepsItsKerbsOnTheEdges) {
+    const float width = 10.0f, kerb = 0.8f, spacing = 2.0f;
+    const auto mesh = Build({{"shape", "road"},
+                             {"points", kLoop},
+                             {"width", width},
+                             {"kerbWidth", kerb},
+                             {"spacing", spacing}});
+    const Mesh& m = *mesh;
+    ASSERT_EQ(m.subMeshes.size(), 2u);
+    EXPECT_GT(m.subMeshes[0].count, 0u);
+    EXPECT_GT(m.subMeshes[1].count, 0u);
+
+    // Road rows are the first vertices, two per row; the last row repeats the first.
+    const std::size_t rows = (m.subMeshes[0].count / 6) + 1;
+    ASSERT_GE(m.vertices.size(), rows * 2);
+    EXPECT_NEAR(glm::distance(m.vertices[0], m.vertices[(rows - 1) * 2]), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(m.vertices[1], m.vertices[(rows - 1) * 2 + 1]), 0.0f, 1e-4f);
+    // The texture runs on across the join: a whole number of repeats round the loop.
+    const float vEnd = m.uv[(rows - 1) * 2].y;
+    EXPECT_GT(vEnd, 1.0f);
+    EXPECT_NEAR(vEnd, std::round(vEnd), 1e-4f);
+    EXPECT_FLOAT_EQ(m.uv[0].y, 0.0f);
+    for (std::size_t r = 0; r + 1 < rows; ++r) {
+        EXPECT_NEAR(glm::distance(m.vertices[r * 2], m.vertices[r * 2 + 1]), width, 1e-3f);
+        const Vec3 mid = (m.vertices[r * 2] + m.vertices[r * 2 + 1]) * 0.5f;
+        const Vec3 next = (m.vertices[r * 2 + 2] + m.vertices[r * 2 + 3]) * 0.5f;
+        EXPECT_LT(glm::distance(mid, next), spacing * 1.5f) << "row " << r;
+    }
+
+    // Kerbs lie outside the road, within kerbWidth of its edge.
+    const std::vector<shapes::SplineSample> centre =
+        shapes::SampleClosedSpline(LoopPoints(), spacing);
+    for (std::size_t i = m.subMeshes[1].first; i < m.subMeshes[1].first + m.subMeshes[1].count;
+         ++i) {
+        const Vec3 v = m.vertices[m.indices[i]];
+        float nearest = 1e9f;
+        for (const auto& s : centre) nearest = std::min(nearest, glm::distance(v, s.position));
+        ASSERT_GT(nearest, width * 0.5f - 0.05f);
+        ASSERT_LT(nearest, width * 0.5f + kerb + 0.05f);
+    }
+}
+
+TEST(ClosedSpline, PassesThroughItsPointsInOrder) {
+    const std::vector<Vec3> pts = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    const auto samples = shapes::SampleClosedSpline(pts, 1.0f);
+    std::size_t next = 0;
+    for (const auto& s : samples)
+        if (next < pts.size() && glm::distance(s.position, pts[next]) < 1e-4f) ++next;
+    EXPECT_EQ(next, pts.size());
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        EXPECT_GT(samples[i].distance, samples[i - 1].distance);
+        EXPECT_NEAR(glm::length(samples[i].tangent), 1.0f, 1e-4f);
+    }
+}
+
+TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
+    struct Row {
+        Json description;
+        const char* mentions;
+    };
+    const Row rows[] = {
+        {{{"shape", "road"}, {"points", {{0, 0, 0}, {1, 0, 0}}}}, "points"},
+        {{{"shape", "road"}}, "points"},
+        {{{"shape", "box"}, {"size", "big"}}, "size"},
+        {{{"shape", "cylinder"}, {"axis", "w"}}, "axis"},
+        {{{"shape", "sphere"}, {"radius", -1}}, "radius"},
+        {{{"shape", "wall"}, {"points", kLoop}, {"side", "top"}}, "side"},
+        {{{"shape", "teapot"}}, "teapot"},
+    };
+    for (const Row& row : rows) {
+        std::shared_ptr<Mesh> mesh;
+        const std::string err = MeshLibrary::Build(row.description, mesh);
+        EXPECT_NE(err.find(row.mentions), std::string::npos)
+            << row.description.dump() << " -> " << err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Renders small scenes into a real OpenGL (and OpenGL ES) context through SDL's offscreen
+// driver and looks at the pictures.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/MeshFilter.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    Pixel At(int x, int y) const {  // from the top-left corner
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Pixel Centre() const { return At(width / 2, height / 2); }
+};
+
+class RenderSmoke : public ::testing::TestWithParam<bool>, public SceneFixture {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        auto created = GraphicsContext::Create(
+            {.width = 320, .height = 180, .gles = GetParam(), .hidden = true, .vsync = false});
+        if (!created)
+            GTEST_SKIP() << "no " << (GetParam() ? "OpenGL ES 3.0" : "OpenGL 3.3")
+                         << " context here: " << created.error();
+        context_ = std::move(created.value());
+        renderer_ = std::make_unique<SceneRenderer>();
+        presenter_ = std::make_unique<FramePresenter>(context_.get());
+        engine.AddSystem(*renderer_);
+        engine.AddSystem(*presenter_);
+        // KORAVEN_RENDER_TEST_OUT keeps the pictures in that folder for a look.
+        if (const char* out = std::getenv("KORAVEN_RENDER_TEST_OUT")) {
+            dir_ = out;
+            keep_ = true;
+        } else {
+            dir_ = std::filesystem::temp_directory_path() /
+                   ("koraven-render-" + std::to_string(::getpid()));
+        }
+        std::filesystem::create_directories(dir_);
+        savedAmbient_ = RenderSettings::ambientSky;
+    }
+    void TearDown() override {
+        RenderSettings::ambientSky = savedAmbient_;
+        if (renderer_) engine.RemoveSystem(*renderer_);
+        if (presenter_) engine.RemoveSystem(*presenter_);
+        presenter_.reset();
+        renderer_.reset();
+        context_.reset();
+        std::error_code ec;
+        if (!keep_) std::filesystem::remove_all(dir_, ec);
+    }
+
+    GameObject* Shape(const char* name, const Json& shape, std::vector<Material> materials) {
+        GameObject* go = Make(name);
+        auto* filter = Add<MeshFilter>(go);
+        EXPECT_EQ(MeshLibrary::Build(shape, filter->mesh), "");
+        Add<MeshRenderer>(go)->SetMaterials(std::move(materials));
+        return go;
+    }
+    Camera* LookingAlongZ() {
+        GameObject* go = Make("Kamera");
+        go->transform().SetPosition({0, 1, -5});
+        return Add<Camera>(go);
+    }
+    Light* Sun() {
+        GameObject* go = Make("Gunes");
+        go->transform().SetEulerAngles({50, 30, 0});
+        auto* sun = Add<Light>(go);
+        sun->lightType = LightType::Directional;
+        sun->shadows = true;
+        return sun;
+    }
+    /// Renders one frame and reads back the screenshot taken at its end.
+    Picture Shoot(const std::string& name) {
+        const std::string path = Screenshot::Capture((dir_ / name).string());
+        Step(1);
+        Picture pic;
+        int channels = 0;
+        std::uint8_t* data = stbi_load(path.c_str(), &pic.width, &pic.height, &channels, 4);
+        EXPECT_NE(data, nullptr) << path;
+        if (data) {
+            pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
+            stbi_image_free(data);
+        }
+        return pic;
+    }
+
+    std::unique_ptr<GraphicsContext> context_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<FramePresenter> presenter_;
+    std::filesystem::path dir_;
+    Color savedAmbient_;
+    bool keep_ = false;
+};
+
+bool Sky(const Pixel& p) {
+    return p.b > p.r + 20 && p.b > 120;
+}
+
+TEST_P(RenderSmoke, LitRedBoxInFrontOfTheSky) {
+    LookingAlongZ();
+    Sun();
+    Shape("Kutu", {{"shape", "box"}, {"size", {1.5, 1.5, 1.5}}},
+          {{.name = "Kirmizi", .color = {0.9f, 0.05f, 0.05f, 1}}})
+        ->transform()
+        .SetPosition({0, 1, 0});
+    Step(1);
+    EXPECT_EQ(Screen::width, 320);
+    EXPECT_EQ(Screen::height, 180);
+    const Picture pic = Shoot(std::string("box-") + (GetParam() ? "gles" : "gl") + ".png");
+    ASSERT_EQ(pic.width, 320);
+    ASSERT_EQ(pic.height, 180);
+    const Pixel c = pic.Centre();
+    EXPECT_GT(c.r, 90);
+    EXPECT_GT(c.r, 2 * c.g);
+    EXPECT_GT(c.r, 2 * c.b);
+    for (const Pixel& corner : {pic.At(0, 0), pic.At(319, 0), pic.At(0, 179), pic.At(319, 179)}) {
+        EXPECT_FALSE(corner.r > 2 * corner.b) << corner.r << "," << corner.g << "," << corner.b;
+    }
+    EXPECT_TRUE(Sky(pic.At(0, 0)));
+    EXPECT_TRUE(Sky(pic.At(319, 0)));
+    EXPECT_GT(renderer_->stats().drawCalls, 1);
+}
+
+TEST_P(RenderSmoke, TransparentGlassLetsTheBoxBehindShowThrough) {
+    LookingAlongZ();
+    Sun();
+    Shape("Kutu", {{"shape", "box"}, {"size", 1.5}},
+          {{.name = "Kirmizi", .color = {0.9f, 0.05f, 0.05f, 1}}})
+        ->transform()
+        .SetPosition({0, 1, 0});
+    Shape("Cam", {{"shape", "box"}, {"size", {3, 3, 0.1}}},
+          {{.name = "Cam", .color = {0.1f, 0.2f, 1.0f, 0.5f}, .transparent = true}})
+        ->transform()
+        .SetPosition({0, 1, -2});
+    const Pixel c = Shoot("glass.png").Centre();
+    EXPECT_GT(c.r, 30);
+    EXPECT_GT(c.b, 40);
+}
+
+TEST_P(RenderSmoke, PointLightsSwitchWithTheirComponent) {
+    RenderSettings::ambientSky = Color::Black();
+    const Color ground = RenderSettings::ambientGround;
+    RenderSettings::ambientGround = Color::Black();
+    GameObject* cam = Make("Kamera");
+    cam->transform().SetPosition({0, 4, -4});
+    cam->transform().SetEulerAngles({45, 0, 0});
+    Add<Camera>(cam);
+    Shape("Zemin", {{"shape", "plane"}, {"size", {20, 20}}},
+          {{.name = "Gri", .color = {0.7f, 0.7f, 0.7f, 1}}});
+    GameObject* lamp = Make("Lamba");
+    lamp->transform().SetPosition({0, 1, 0});
+    auto* light = Add<Light>(lamp);
+    light->range = 6;
+    light->intensity = 2;
+
+    const Pixel lit = Shoot("lit.png").Centre();
+    light->SetEnabled(false);
+    const Pixel dark = Shoot("dark.png").Centre();
+    RenderSettings::ambientGround = ground;
+    EXPECT_GT(lit.r, 100);
+    EXPECT_LT(dark.r, 15);
+}
+
+TEST_P(RenderSmoke, ChangedMeshesAreSentAgainAndUnchangedOnesAreNot) {
+    LookingAlongZ();
+    GameObject* strip =
+        Shape("Iz", {{"shape", "plane"}, {"size", {2, 2}}}, {{.name = "Iz", .doubleSided = true}});
+    Step(1);
+    EXPECT_EQ(renderer_->stats().meshUploads, 1);
+    Step(1);
+    EXPECT_EQ(renderer_->stats().meshUploads, 0);
+    Mesh& mesh = *strip->GetComponent<MeshFilter>()->mesh;
+    for (int i = 0; i < 3; ++i) {
+        // A growing strip, rebuilt every frame as skid marks are.
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            mesh.vertices.push_back({static_cast<float>(k), 0.0f, static_cast<float>(i)});
+            mesh.normals.push_back(math::kUp);
+            mesh.uv.push_back({0, 0});
+        }
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
+        mesh.MarkChanged();
+        Step(1);
+        EXPECT_EQ(renderer_->stats().meshUploads, 1);
+    }
+}
+
+TEST_P(RenderSmoke, ParticlesAndTexturedRoadDraw) {
+    GameObject* cam = Make("Kamera");
+    cam->transform().SetPosition({0, 6, -12});
+    cam->transform().SetEulerAngles({20, 0, 0});
+    Add<Camera>(cam);
+    Sun();
+    const Json loop = Json::parse(R"([[-20, 0, -20], [20, 0, -20], [20, 0, 20], [-20, 0, 20]])");
+    Shape("Yol", {{"shape", "road"}, {"points", loop}, {"width", 8}},
+          {{.name = "Asfalt", .texture = "asphalt"}, {.name = "Bordur", .texture = "kerb"}});
+    Shape("Cim", {{"shape", "plane"}, {"size", {200, 200}}, {"uvScale", {40, 40}}},
+          {{.name = "Cim", .texture = "grass"}})
+        ->transform()
+        .SetPosition({0, -0.02f, 0});
+    GameObject* smoke = Make("Duman");
+    smoke->transform().SetEulerAngles({-90, 0, 0});
+    Add<ParticleSystem>(smoke)->preset = "flames";
+    Step(20);
+    const Picture pic = Shoot(std::string("track-") + (GetParam() ? "gles" : "gl") + ".png");
+    EXPECT_FALSE(pic.rgba.empty());
+    EXPECT_GT(renderer_->stats().triangles, 100);
+    EXPECT_NE(renderer_->TextureId("asphalt"), 0u);
+    EXPECT_EQ(renderer_->TextureId("nothing"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderSmoke, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
+
+}  // namespace
