@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh" dev
 cd "$root"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running the game headless for 10 seconds instead of opening a window."
+  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the game headless" \
+       "for 10 seconds and printing its report. For a window, run under a desktop or" \
+       "xvfb-run scripts/run.sh." >&2
   exec "$root/build/dev/koraven" --headless --seconds 10 --report - "$@"
 fi
 exec "$root/build/dev/koraven" "$@"
