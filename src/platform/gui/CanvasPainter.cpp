@@ -129,9 +129,16 @@ void Arrow(ImDrawList& list, ImVec2 mn, ImVec2 mx, int dx, int dy, ImU32 col) {
         }
         return Lerp(mn, mx, x, y);
     };
-    list.AddTriangleFilled(map(1.0f, 0.5f), map(0.45f, 0.05f), map(0.45f, 0.95f), col);
-    list.AddQuadFilled(map(0.05f, 0.32f), map(0.47f, 0.32f), map(0.47f, 0.68f), map(0.05f, 0.68f),
-                       col);
+    // One outline of seven points: filled as a fan from the tip plus the shaft, without
+    // edge smoothing (pieces meet exactly), then smoothed once along the outline.
+    const ImVec2 p[7] = {map(1.0f, 0.5f),   map(0.45f, 0.95f), map(0.45f, 0.68f), map(0.05f, 0.68f),
+                         map(0.05f, 0.32f), map(0.45f, 0.32f), map(0.45f, 0.05f)};
+    const ImDrawListFlags flags = list.Flags;
+    list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    list.AddTriangleFilled(p[0], p[1], p[6], col);
+    list.AddQuadFilled(p[2], p[3], p[4], p[5], col);
+    list.Flags = flags;
+    list.AddPolyline(p, 7, col, ImDrawFlags_Closed, 1.0f);
 }
 
 void Pedal(ImDrawList& list, ImVec2 mn, ImVec2 mx, ImU32 col) {
@@ -278,7 +285,7 @@ namespace {
 
 void DrawImage(ImDrawList& list, const GuiFonts& fonts, const Image& image, ImVec2 mn, ImVec2 mx) {
     const ImU32 col = ToImColor(image.drawColor());
-    if (image.type != ImageType::Filled) {
+    if (image.imageType != ImageType::Filled) {
         DrawSprite(list, fonts, image.sprite, mn, mx, col);
         return;
     }

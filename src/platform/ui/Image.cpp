@@ -7,7 +7,7 @@ KORAVEN_COMPONENT(Image);
 void Image::Describe(TypeInfo& t) {
     DescribeGraphic(t);
     t.Field("sprite", &Image::sprite);
-    t.Field("type", &Image::type);
+    t.Field("imageType", &Image::imageType);
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillOrigin", &Image::fillOrigin);
     t.Field("fillAmount", &Image::fillAmount);

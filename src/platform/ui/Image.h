@@ -17,11 +17,12 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 class Image final : public Graphic {
 public:
     std::string sprite;
-    ImageType type = ImageType::Simple;
+    ImageType imageType =
+        ImageType::Simple;  ///< "imageType" in scene files ("type" names the component)
     FillMethod fillMethod = FillMethod::Horizontal;
     /// 0 fills from the left (or bottom, or the top for radial), 1 from the other side.
     int fillOrigin = 0;
-    float fillAmount = 1.0f;  ///< 0..1, used when type is Filled
+    float fillAmount = 1.0f;  ///< 0..1, used when imageType is Filled
 
     static void Describe(TypeInfo& t);
 };
