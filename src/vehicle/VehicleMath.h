@@ -1,0 +1,41 @@
+#pragma once
+// Numbers of the car model shared by the controller, the drivetrains, the score and the
+// sounds.
+
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+class Rigidbody;
+class Wheel;
+
+namespace vehicle {
+
+/// The speed the game shows and compares: m/s times 4.5, rounded to a whole number with
+/// halves going to the even neighbour (so 2.5 shows as 2 and 3.5 as 4).
+int DisplayedSpeed(float metresPerSecond);
+/// The displayed speed of a body; 0 without one.
+int DisplayedSpeed(const Rigidbody* body);
+
+/// The engine's full-throttle torque (N·m) at `rpm`: a parabola up to the torque peak,
+/// then a curve through the power peak, fading out just above maxRPM.
+float EngineTorque(float rpm, float maxTorque, float torqueRPM, float maxPower, float powerRPM,
+                   float maxRPM);
+
+/// The engine's share of torque, friction and inertia handed to the driven wheels.
+struct WheelDrive {
+    float ratio = 0;            ///< gear ratio times final drive
+    float engineTorque = 0;     ///< N·m
+    float friction = 0;         ///< N·m
+    float engineInertia = 0;    ///< kg·m²
+    float lockCoefficient = 0;  ///< N·m per rad/s towards the wheels' mean spin
+};
+struct WheelDriveResult {
+    float averageSpin = 0;  ///< rad/s of the driven wheels (0 without any)
+    float slipRatio = 0;    ///< mean slip ratio of the driven wheels
+};
+/// Splits drive torque, drag and reflected inertia evenly over the driven wheels; missing
+/// wheels in the list are skipped.
+WheelDriveResult DriveWheels(const std::vector<Ref<Wheel>>& wheels, const WheelDrive& drive);
+
+}  // namespace vehicle

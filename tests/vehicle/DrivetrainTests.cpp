@@ -1,0 +1,289 @@
+// The engine, gearbox and dashboard, driven through their fixed step with wheels whose
+// spin the test sets (no physics: wheels without a body keep the spin they are given).
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Time.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Text.h"
+#include "support/SceneFixture.h"
+#include "vehicle/AktarmaOrganlari.h"
+#include "vehicle/Drivetrain.h"
+#include "vehicle/Wheel.h"
+
+namespace {
+
+constexpr float kRpmPerRadPerSec = 9.549296f;
+
+template <class Engine>
+struct Bench : SceneFixture {
+    GameObject* car = Make("Araba");
+    Engine* engine = car->AddComponent<Engine>();
+    Wheel* left = Make("RLTeker", car)->AddComponent<Wheel>();
+    Wheel* right = Make("RRTeker", car)->AddComponent<Wheel>();
+
+    Bench() {
+        engine->poweredWheels = {left, right};
+        engine->gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f, 1.0f};
+        engine->finalDriveRatio = 2.0f;
+        Step();  // start-up
+    }
+    /// Sets the wheels' spin so that the engine turns at `rpm` in the current gear.
+    void SpinFor(float rpm) {
+        const float ratio = engine->gearRatios[engine->gear] * engine->finalDriveRatio;
+        left->angularVelocity = right->angularVelocity = rpm / kRpmPerRadPerSec / ratio;
+    }
+    void FixedStep() { engine->OnFixedStep(); }
+};
+
+TEST(EngineTorqueCurve, MatchesTheDefaultEngine) {
+    Drivetrain d;
+    const struct {
+        float rpm, torque;
+    } cases[] = {{0, 0},      {800, 307},  {3000, 664}, {4000, 649}, {5000, 605}, {5900, 541},
+                 {6400, 495}, {6500, 194}, {6567, 0},   {7000, 0},   {-100, 0}};
+    for (const auto& c : cases) {
+        d.rpm = c.rpm;
+        EXPECT_NEAR(d.CalcEngineTorque(), c.torque, 1.0f) << c.rpm << " rpm";
+    }
+    d.rpm = 3000.0f;
+    EXPECT_FLOAT_EQ(d.CalcEngineTorque(), 664.0f);
+}
+
+using DrivetrainBench = Bench<Drivetrain>;
+
+TEST(Drivetrain, FirstGearIdleRisesWithThrottle) {
+    DrivetrainBench b;
+    b.engine->throttle = 1.0f;
+    b.engine->throttleInput = 1.0f;  // full input keeps the up-shift point at maxRPM
+    b.FixedStep();
+    EXPECT_FLOAT_EQ(b.engine->rpm, 3800.0f);
+    b.engine->throttle = 0.0f;
+    b.FixedStep();
+    EXPECT_FLOAT_EQ(b.engine->rpm, 800.0f);
+}
+
+TEST(Drivetrain, AutomaticShiftPoints) {
+    // {gear, rpm, throttle input, gear after the step}
+    const struct {
+        int gear;
+        float rpm, ti;
+        int after;
+    } cases[] = {
+        {3, 6399, 1, 3}, {3, 6401, 1, 4},  // up at maxRPM at full throttle input
+        {3, 3190, 0, 3}, {3, 3210, 0, 4},  // up at half of it with none
+        {4, 4150, 1, 3}, {4, 4170, 1, 4},  // down at 0.65 maxRPM at full input
+        {4, 1590, 0, 3}, {4, 1610, 0, 4},  // down at 0.25 maxRPM with none
+        {2, 1000, 0, 2},                   // never down from first into neutral
+        {5, 6401, 1, 5},                   // top gear stays
+    };
+    for (const auto& c : cases) {
+        DrivetrainBench b;
+        b.engine->gear = c.gear;
+        b.engine->throttleInput = c.ti;
+        b.SpinFor(c.rpm);
+        b.FixedStep();
+        EXPECT_EQ(b.engine->gear, c.after) << "gear " << c.gear << " at " << c.rpm << " rpm";
+    }
+}
+
+TEST(Drivetrain, ShiftUpAlwaysDropsToEightHundred) {
+    DrivetrainBench b;
+    b.engine->rpm = 5000.0f;
+    b.engine->ShiftUp();
+    EXPECT_EQ(b.engine->gear, 3);
+    EXPECT_EQ(b.engine->rpm, 800.0f);
+    b.engine->gear = 5;
+    b.engine->rpm = 5000.0f;
+    b.engine->ShiftUp();
+    EXPECT_EQ(b.engine->gear, 5);
+    EXPECT_EQ(b.engine->rpm, 800.0f);
+    b.engine->gear = 0;
+    b.engine->ShiftDown();
+    EXPECT_EQ(b.engine->gear, 0);
+}
+
+TEST(Drivetrain, ReverseIsLimited) {
+    DrivetrainBench b;
+    auto* label = b.Make("RPM")->AddComponent<Text>();
+    b.engine->RPMNesnesi = label;
+    b.engine->automatic = false;
+    b.engine->gear = 0;
+    b.engine->throttle = 1.0f;
+    b.SpinFor(3200.0f);
+    b.FixedStep();
+    EXPECT_EQ(b.engine->rpm, 1000.0f);
+    EXPECT_EQ(b.engine->engineAngularVelo, 0.0f);
+    EXPECT_EQ(b.engine->slipRatio, 0.0f);
+    EXPECT_EQ(label->text, "1000  rpm");
+    // Past the limit the engine gives no drive in that step.
+    EXPECT_EQ(b.left->driveTorque, 0.0f);
+    EXPECT_EQ(b.right->driveTorque, 0.0f);
+    b.SpinFor(3000.0f);
+    b.FixedStep();
+    EXPECT_NEAR(b.engine->rpm, 3000.0f, 0.5f);
+}
+
+TEST(Drivetrain, HoldingTheBrakeAtIdleTogglesReverseAndFirst) {
+    DrivetrainBench b;
+    b.engine->throttleInput = -0.5f;
+    b.FixedStep();
+    EXPECT_EQ(b.engine->gear, 0);
+    b.FixedStep();
+    EXPECT_EQ(b.engine->gear, 2);
+    // Off the brake, reverse stays.
+    b.FixedStep();
+    b.engine->throttleInput = 0.0f;
+    b.FixedStep();
+    EXPECT_EQ(b.engine->gear, 0);
+    // Braking above the lowered up-shift point shifts up, which counts as idle: reverse.
+    b.engine->gear = 3;
+    b.engine->throttleInput = -0.5f;
+    b.SpinFor(2000.0f);
+    b.FixedStep();
+    EXPECT_EQ(b.engine->gear, 0);
+}
+
+TEST(Drivetrain, NeutralRevsFreelyAndOverRevCutsIn) {
+    DrivetrainBench b;
+    b.engine->gear = 1;
+    b.engine->automatic = false;
+    b.engine->throttle = 1.0f;
+    b.engine->rpm = 3000.0f;
+    b.engine->engineAngularVelo = 3000.0f / kRpmPerRadPerSec;
+    const float before = b.engine->engineAngularVelo;
+    b.FixedStep();
+    EXPECT_NEAR(b.engine->engineAngularVelo - before, 664.0f / 0.3f * Time::fixedDeltaTime, 0.01f);
+    // Above 5900 rpm every step takes 100 rad/s off the free engine.
+    b.engine->rpm = 6000.0f;
+    b.engine->engineAngularVelo = 6000.0f / kRpmPerRadPerSec;
+    b.FixedStep();
+    EXPECT_LT(b.engine->rpm, 6000.0f - 500.0f);
+    // Off the throttle friction brings it down to idle, never backwards.
+    b.engine->throttle = 0.0f;
+    for (int i = 0; i < 500; ++i) b.FixedStep();
+    EXPECT_EQ(b.engine->engineAngularVelo, 0.0f);
+    EXPECT_EQ(b.engine->rpm, 800.0f);
+}
+
+TEST(Drivetrain, SplitsTorqueEvenlyWithoutLockAndPullsTogetherWithIt) {
+    DrivetrainBench b;
+    b.engine->throttle = 1.0f;
+    b.left->angularVelocity = 20.0f;
+    b.right->angularVelocity = 30.0f;
+    b.FixedStep();
+    EXPECT_EQ(b.left->driveTorque, b.right->driveTorque);
+    EXPECT_FLOAT_EQ(b.left->drivetrainInertia, 0.3f * 36.0f / 2.0f);
+    EXPECT_NEAR(b.engine->engineAngularVelo, 6.0f * 25.0f, 1e-3f);
+    b.engine->differentialLockCoefficient = 10.0f;
+    b.FixedStep();
+    EXPECT_NEAR(b.left->driveTorque - b.right->driveTorque, 100.0f, 0.01f);
+}
+
+TEST(Drivetrain, Dashboard) {
+    DrivetrainBench b;
+    auto* rpm = b.Make("RPM")->AddComponent<Text>();
+    auto* gearLabel = b.Make("Vites")->AddComponent<Text>();
+    auto* bar = b.Make("Bar")->AddComponent<Scrollbar>();
+    auto* lampObject = b.Make("GeriVitesLambalariSol");
+    auto* lamp = lampObject->AddComponent<Light>();
+    auto* otherLight = b.Make("Sokak")->AddComponent<Light>();
+    b.engine->RPMNesnesi = rpm;
+    b.engine->VitesNesnesi = gearLabel;
+    b.engine->RPMGosterge = bar;
+    b.engine->automatic = false;
+    b.SpinFor(3500.0f);
+    b.FixedStep();
+    EXPECT_EQ(rpm->text, "3500  rpm");
+    EXPECT_NEAR(bar->size(), 0.5f, 1e-4f);
+    EXPECT_EQ(gearLabel->text, "1");
+    EXPECT_FALSE(lamp->enabled());
+    b.engine->gear = 1;
+    b.FixedStep();
+    EXPECT_EQ(gearLabel->text, "N");
+    b.engine->gear = 0;
+    b.FixedStep();
+    EXPECT_EQ(gearLabel->text, "R");
+    EXPECT_TRUE(lamp->enabled());
+    EXPECT_TRUE(otherLight->enabled());
+    b.engine->gear = 4;
+    b.FixedStep();
+    EXPECT_EQ(gearLabel->text, "3");
+    EXPECT_FALSE(lamp->enabled());
+    EXPECT_TRUE(otherLight->enabled());
+}
+
+TEST(Drivetrain, MissingLabelsAndWheelsDoNotStopTheEngine) {
+    SceneFixture f;
+    auto* d = f.Make("Araba")->AddComponent<Drivetrain>();
+    d->gearRatios = {-3.0f, 0.0f, 3.0f};
+    d->poweredWheels = {nullptr};
+    d->throttle = 1.0f;
+    d->throttleInput = 1.0f;
+    f.Step(3);
+    EXPECT_FLOAT_EQ(d->rpm, 3800.0f);
+    d->gear = 7;  // bad scene data
+    f.Step(3);
+    EXPECT_EQ(d->gear, 7);
+}
+
+using AktarmaBench = Bench<AktarmaOrganlari>;
+
+TEST(AktarmaOrganlari, DiffersFromThePlayerDrivetrain) {
+    EXPECT_EQ(AktarmaOrganlari().torqueRPM, 4000.0f);
+    EXPECT_EQ(Drivetrain().torqueRPM, 3000.0f);
+    EXPECT_EQ(AktarmaOrganlari().slipRatio, 0.0f);
+    EXPECT_EQ(Drivetrain().slipRatio, 0.2f);
+    {
+        // No reverse limit.
+        AktarmaBench b;
+        b.engine->automatic = false;
+        b.engine->gear = 0;
+        b.SpinFor(4000.0f);
+        b.FixedStep();
+        EXPECT_NEAR(b.engine->rpm, 4000.0f, 0.5f);
+    }
+    {
+        // Shifting up leaves the engine speed alone.
+        AktarmaBench b;
+        b.engine->rpm = 5000.0f;
+        b.engine->ShiftUp();
+        EXPECT_EQ(b.engine->gear, 3);
+        EXPECT_EQ(b.engine->rpm, 5000.0f);
+    }
+    {
+        // The automatic gearbox shifts up out of reverse too (into neutral).
+        AktarmaBench b;
+        b.engine->gear = 0;
+        b.engine->throttleInput = 1.0f;
+        b.SpinFor(6500.0f);
+        b.FixedStep();
+        EXPECT_EQ(b.engine->gear, 1);
+    }
+    {
+        // No over-rev cut: a free engine above 5900 rpm keeps gaining.
+        AktarmaBench b;
+        b.engine->gear = 1;
+        b.engine->automatic = false;
+        b.engine->throttle = 1.0f;
+        b.engine->rpm = 6000.0f;
+        b.engine->engineAngularVelo = 6000.0f / kRpmPerRadPerSec;
+        b.FixedStep();
+        EXPECT_GT(b.engine->rpm, 6000.0f);
+    }
+    {
+        // The shared parts: first-gear idle raise and the brake toggle.
+        AktarmaBench b;
+        b.engine->throttle = 1.0f;
+        b.engine->throttleInput = 1.0f;
+        b.FixedStep();
+        EXPECT_FLOAT_EQ(b.engine->rpm, 3800.0f);
+        b.engine->throttle = 0.0f;
+        b.engine->throttleInput = -1.0f;
+        b.FixedStep();
+        EXPECT_EQ(b.engine->gear, 0);
+    }
+}
+
+}  // namespace
