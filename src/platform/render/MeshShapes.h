@@ -1,7 +1,8 @@
 #pragma once
 // The mesh shapes scene files can name ({"shape": "box", "size": [2, 1, 4]}), and the
 // closed spline the road and its walls follow. Triangles wind counter-clockwise seen
-// from outside; normals are unit length.
+// from outside: in this left-handed world (c - a) x (b - a) points outwards. The renderer
+// draws only that side, unless the material is doubleSided. Normals are unit length.
 //
 //   box          size [x, y, z]
 //   bevelledBox  size [x, y, z], bevel (m, rounded edges)
