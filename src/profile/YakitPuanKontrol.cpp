@@ -109,8 +109,9 @@ void YakıtPuanKontrol::OnSetUp() {
         sayac = profile::PaletteIndex(Renk, SettingsStore::GetInt(profile::Renk.name));
         Paint();
     }
-    if (SettingsStore::HasKey(profile::Puan.name))
-        Puan = static_cast<float>(SettingsStore::GetInt(profile::Puan.name));
+    Puan = SettingsStore::HasKey(profile::Puan.name)
+               ? static_cast<float>(SettingsStore::GetInt(profile::Puan.name))
+               : 0.0f;
     ShowPoints();
 
     // Without a stored value the car starts with a full gauge, not with the seeded 200.
@@ -187,10 +188,11 @@ void YakıtPuanKontrol::OnFrame() {
 
     // The store is where every writer of the points agrees: what others stored this
     // frame is taken over, and anything held here but never stored is dropped.
-    Puan = static_cast<float>(SettingsStore::GetInt(profile::Puan.name));
+    TakeOverStoredPoints();
 }
 
 void YakıtPuanKontrol::OnTriggerStay(Collider& other) {
+    TakeOverStoredPoints();
     if (Yakıt < kFullTank && Puan > kRefuelMinPoints && CarSpeed() < kStandingSpeed) {
         if (!other.gameObject().CompareTag(kFuelStationTag)) return;
         Yakıt = Yakıt + Time::deltaTime * kRefuelRate;
@@ -221,6 +223,7 @@ void YakıtPuanKontrol::OnTriggerEnter(Collider& other) {
         CollSay = CollSay + 1;
         if (CollSay >= kCollidersPerCar) {
             CollSay = 0;
+            TakeOverStoredPoints();
             if (Puan > kPaintPrice) {
                 if (sayac < static_cast<int>(Renk.size()) - 1) {
                     sayac = sayac + 1;
@@ -259,6 +262,7 @@ Routine YakıtPuanKontrol::PuanEkleOynat() {
         if (Animator* animator = animation->GetComponentInChildren<Animator>()) animator->Stop();
         animation->SetActive(false);
     }
+    TakeOverStoredPoints();
     Puan = Puan + kPickupPoints;
     ShowPoints();
     StorePoints();
@@ -273,7 +277,12 @@ void YakıtPuanKontrol::StorePoints() {
     SettingsStore::SetInt(profile::Puan.name, math::TruncateToInt(Puan));
 }
 
+void YakıtPuanKontrol::TakeOverStoredPoints() {
+    Puan = static_cast<float>(SettingsStore::GetInt(profile::Puan.name));
+}
+
 void YakıtPuanKontrol::Score(float dt) {
+    TakeOverStoredPoints();
     // Each frame is rounded on its own (halves to even), so very short frames earn nothing.
     Puan = Puan + math::RoundHalfEven(dt * kPointsPerSecond);
     ShowPoints();

@@ -58,6 +58,10 @@ public:
     void OnTriggerExit(Collider& other) override;
 
 private:
+    /// Points change in the store from several places (gifts, rewards, purchases) at any
+    /// time in a frame. Every change made here starts from the stored total, so none of
+    /// theirs is written over by an older copy.
+    void TakeOverStoredPoints();
     void ShowPoints();
     void StorePoints();
     /// Adds the points of one scoring frame: 120 per second, rounded per frame.
