@@ -230,7 +230,8 @@ TEST_P(RenderSmoke, ParticlesAndTexturedRoadDraw) {
     const Picture pic = Shoot(std::string("track-") + (GetParam() ? "gles" : "gl") + ".png");
     EXPECT_FALSE(pic.rgba.empty());
     EXPECT_GT(renderer_->stats().triangles, 100);
-    EXPECT_NE(renderer_->TextureId("asphalt"), 0u);
+    ASSERT_EQ(SceneRenderer::Current(), renderer_.get());
+    EXPECT_NE(SceneRenderer::Current()->TextureId("asphalt"), 0u);
     EXPECT_EQ(renderer_->TextureId("nothing"), 0u);
 }
 

@@ -420,8 +420,19 @@ struct SceneRenderer::Backend {
     }
 };
 
-SceneRenderer::SceneRenderer() : backend_(std::make_unique<Backend>()) {}
-SceneRenderer::~SceneRenderer() = default;
+namespace {
+SceneRenderer* gRenderer = nullptr;
+}
+
+SceneRenderer::SceneRenderer() : backend_(std::make_unique<Backend>()), previous_(gRenderer) {
+    gRenderer = this;
+}
+SceneRenderer::~SceneRenderer() {
+    if (gRenderer == this) gRenderer = previous_;
+}
+SceneRenderer* SceneRenderer::Current() {
+    return gRenderer;
+}
 
 unsigned SceneRenderer::TextureId(const std::string& name) {
     if (!backend_->Init()) return 0;

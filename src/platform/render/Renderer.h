@@ -38,6 +38,8 @@ class SceneRenderer final : public EngineSystem {
 public:
     SceneRenderer();
     ~SceneRenderer() override;
+    /// The live renderer (the last one made and not yet destroyed), or null.
+    static SceneRenderer* Current();
     int order() const override { return 0; }
     void Render(Scene& scene) override;
     void SceneUnloading(Scene& scene) override;
@@ -50,6 +52,7 @@ private:
     struct Backend;
     std::unique_ptr<Backend> backend_;
     RenderStats stats_;
+    SceneRenderer* previous_ = nullptr;
 };
 
 /// Writes the screenshots asked for this frame, then shows the frame.
