@@ -1,6 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -88,7 +90,20 @@ struct MeshShape {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btTriangleInfoMap> edges;
 };
+
+// Without this a body sliding or landing across the shared edge of two flat triangles
+// can meet the edge's side and get knocked sideways: contacts on a mesh take the normal
+// of the face they lie on instead.
+bool SmoothMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0,
+                       int index0, const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+    return false;
+}
 
 std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -238,6 +253,8 @@ bool StartsInside(const btCollisionShape& shape, const btTransform& pose, const 
 
 struct PhysicsWorld::Impl {
     explicit Impl(Scene& s) : scene(&s) {
+        gContactAddedCallback = SmoothMeshContact;
+        world.getDispatchInfo().m_enableSatConvex = true;
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
     }
@@ -479,6 +496,8 @@ std::shared_ptr<MeshShape> PhysicsWorld::Impl::SharedMesh(const Mesh& mesh) {
         static_cast<int>(shared->indices.size() / 3), shared->indices.data(), 3 * sizeof(int),
         static_cast<int>(vertexCount), shared->vertices.data(), 3 * sizeof(btScalar));
     shared->shape = std::make_unique<btBvhTriangleMeshShape>(shared->arrays.get(), true);
+    shared->edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shared->shape.get(), shared->edges.get());
     std::erase_if(meshCache, [](const auto& kv) { return kv.second.expired(); });
     meshCache.emplace(hash, shared);
     return shared;
@@ -531,6 +550,9 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& c) {
             const Vec3 half = glm::max(Abs(c.key.size) * s * 0.5f, Vec3(kMinSize));
             auto box = std::make_unique<btBoxShape>(ToBt(half));
             box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            // With its faces known a box meets a triangle or another box with a whole
+            // patch of contact points at once, so a crate lands flat instead of on a corner.
+            box->initializePolyhedralFeatures();
             c.volume = 8 * half.x * half.y * half.z;
             c.ownedShape = std::move(box);
             break;
@@ -592,6 +614,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderEntry& c) {
     int flags =
         c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.key.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.kind == Kind::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     o.setCollisionFlags(flags);
     // Static shapes sleep, so Bullet does not refresh their bounds every step; triggers on
     // bodies stay awake because they move and must meet sleeping static triggers.
@@ -831,15 +854,24 @@ void PhysicsWorld::OnFixedStepEnd(Scene&, float dt) {
     w.SyncPoses();
 
     // Wheels probe the ground from the poses the step starts with and add their forces.
-    std::unordered_map<const Rigidbody*, int> wheelsOnBody;
+    struct Carried {
+        int wheels = 0;
+        Vec3 acceleration{0};
+    };
+    std::unordered_map<const Rigidbody*, Carried> carried;
     std::vector<std::pair<WheelCollider*, Rigidbody*>> wheels;
     for (WheelCollider* wheel : w.wheels) {
         Rigidbody* body = wheel->attachedRigidbody();
         if (body && !w.bodyOf.count(body)) body = nullptr;
         wheels.emplace_back(wheel, body);
-        if (body) ++wheelsOnBody[body];
+        if (!body) continue;
+        Carried& c = carried[body];
+        if (c.wheels++ == 0) c.acceleration = WheelCollider::ExpectedAcceleration(*this, *body);
     }
-    for (auto [wheel, body] : wheels) wheel->Step(*this, body, body ? wheelsOnBody[body] : 0, dt);
+    for (auto [wheel, body] : wheels) {
+        const Carried c = body ? carried[body] : Carried{};
+        wheel->Step(*this, body, c.wheels, c.acceleration, dt);
+    }
 
     w.PushForces();
     w.world.stepSimulation(dt, 0, dt);
@@ -1010,9 +1042,14 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (ignore && c->body == ignore) return m_closestHitFraction;
         // A ray that starts inside a shape (a wheel probe inside the car body) passes it.
         if (StartsInside(*c->shape, poseOf(*c), from)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btMatrix3x3& basis = o->getWorldTransform().getBasis();
+        btVector3 local =
+            normalInWorldSpace ? basis.transpose() * r.m_hitNormalLocal : r.m_hitNormalLocal;
+        // A scaled mesh reports the normal of its unscaled triangles.
+        if (o->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            local = local / static_cast<const btScaledBvhTriangleMeshShape*>(o->getCollisionShape())
+                                ->getLocalScaling();
+        const btVector3 n = basis * local;
         hits.emplace_back(r.m_hitFraction, FromBt(n.normalized()), c);
         if (closestOnly) m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;

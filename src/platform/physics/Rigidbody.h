@@ -52,6 +52,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class WheelCollider;
 
     Vec3 centerOfMass_{0};
     Vec3 inertiaTensor_{0};  ///< 0: computed from the shapes

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -73,7 +74,15 @@ float InverseMassAt(const Rigidbody& body, const Vec3& point, const Vec3& dir) {
 }
 }  // namespace
 
-void WheelCollider::Step(PhysicsWorld& world, Rigidbody* body, int wheelsOnBody, float dt) {
+Vec3 WheelCollider::ExpectedAcceleration(const PhysicsWorld& world, const Rigidbody& body) {
+    Vec3 a = body.useGravity ? world.gravity() : Vec3(0);
+    a += (body.force_ + body.linearImpulse_ / Time::fixedDeltaTime) / std::max(body.mass, 1e-4f) +
+         body.velocityChange_ / Time::fixedDeltaTime;
+    return a;
+}
+
+void WheelCollider::Step(PhysicsWorld& world, Rigidbody* body, int wheelsOnBody,
+                         const Vec3& bodyAcceleration, float dt) {
     const float r = std::max(radius, 1e-3f);
     const float inertia = std::max(0.5f * mass * r * r, 1e-3f);  // kg·m², a solid disc
     const float travelMax = std::max(suspensionDistance, 0.0f);
@@ -118,7 +127,10 @@ void WheelCollider::Step(PhysicsWorld& world, Rigidbody* body, int wheelsOnBody,
     if (forward == Vec3(0)) forward = t.forward();
     const Vec3 sideways = math::Cross(n, forward);
     const Vec3 contact = ground.point;
-    const Vec3 groundVelocity = body->GetPointVelocity(contact);
+    // The speeds the contact will have by the end of the step without the tyres: grip then
+    // also holds against gravity on a slope and against steady pushes, instead of letting
+    // the car creep by what they add each step.
+    const Vec3 groundVelocity = body->GetPointVelocity(contact) + bodyAcceleration * dt;
     const float forwardSpeed = math::Dot(groundVelocity, forward);
     const float sidewaysSpeed = math::Dot(groundVelocity, sideways);
 

@@ -1,8 +1,9 @@
 #pragma once
 // A wheel with ray suspension for the simpler cars: each physics step it casts a ray down
 // its suspension, pushes the nearest rigid body up with a spring and damper, and applies
-// slip-based tyre forces limited by the load. Motor torque turns it forward (along the
-// object's +Z), brake torque slows its spin.
+// slip-based tyre forces limited by the load: below the limit a tyre slips in proportion
+// to the force it carries (a few cm/s at a quarter g), beyond it the wheel slides. Motor torque
+// turns it forward (along the object's +Z), brake torque slows its spin.
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -59,8 +60,12 @@ private:
     friend class PhysicsWorld;
 
     /// One physics step: casts the ray and adds the wheel's forces to `body`, which
-    /// `wheelsOnBody` wheels share.
-    void Step(PhysicsWorld& world, Rigidbody* body, int wheelsOnBody, float dt);
+    /// `wheelsOnBody` wheels share. `bodyAcceleration` (m/s²) is what gravity and the
+    /// other forces will do to the body in this step.
+    void Step(PhysicsWorld& world, Rigidbody* body, int wheelsOnBody, const Vec3& bodyAcceleration,
+              float dt);
+    /// m/s², what gravity and the forces added so far will do to the body in this step.
+    static Vec3 ExpectedAcceleration(const PhysicsWorld& world, const Rigidbody& body);
 
     float angularVelocity_ = 0;  ///< rad/s
     float spinAngle_ = 0;        ///< rad
