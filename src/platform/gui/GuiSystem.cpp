@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/gui/GuiImpl.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -115,9 +116,12 @@ ImVec2 GuiSystem::Impl::pixelToDisplay() const {
 
 GuiSystem::GuiSystem() : impl_(std::make_unique<Impl>()), previous_(gCurrent) {
     gCurrent = this;
+    // Typing into text fields needs the window's key and text events.
+    pumpListener_ = EventPump::AddListener([this](const void* event) { FeedSdlEvent(event); });
 }
 
 GuiSystem::~GuiSystem() {
+    EventPump::RemoveListener(pumpListener_);
     impl_->Shutdown();
     if (gCurrent == this) gCurrent = previous_;
 }

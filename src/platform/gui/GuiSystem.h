@@ -40,4 +40,5 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     GuiSystem* previous_ = nullptr;
+    int pumpListener_ = 0;
 };

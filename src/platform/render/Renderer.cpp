@@ -32,6 +32,27 @@
 // ---------------------------------------------------------------------------------------
 // Window events
 
+namespace {
+struct PumpListener {
+    int id;
+    EventPump::Listener fn;
+};
+std::vector<PumpListener>& PumpListeners() {
+    static std::vector<PumpListener> listeners;
+    return listeners;
+}
+}  // namespace
+
+int EventPump::AddListener(Listener listener) {
+    static int nextId = 1;
+    PumpListeners().push_back({nextId, std::move(listener)});
+    return nextId++;
+}
+
+void EventPump::RemoveListener(int id) {
+    std::erase_if(PumpListeners(), [id](const PumpListener& l) { return l.id == id; });
+}
+
 void EventPump::BeginFrame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -52,6 +73,7 @@ void EventPump::BeginFrame() {
                 break;
         }
         if (InputSystem* input = InputSystem::Current()) input->FeedSdlEvent(&event);
+        for (const PumpListener& l : PumpListeners()) l.fn(&event);
     }
 }
 

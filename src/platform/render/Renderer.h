@@ -4,6 +4,7 @@
 // presenter last (after the GUI pass), which writes screenshots and shows the frame.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,9 +18,16 @@ class GraphicsContext;
 /// also goes to the input system.
 class EventPump final : public EngineSystem {
 public:
+    /// Receives every window event (an SDL_Event) after the input system has seen it.
+    using Listener = std::function<void(const void* sdlEvent)>;
+
     explicit EventPump(GraphicsContext* context) : context_(context) {}
     int order() const override { return -100; }
     void BeginFrame() override;
+
+    /// Adds a listener (the GUI pass uses this for typing); returns its id.
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
 
 private:
     GraphicsContext* context_;
