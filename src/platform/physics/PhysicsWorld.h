@@ -6,9 +6,11 @@
 //
 // Trigger callbacks come once per step for each overlapping pair of colliders (at least
 // one a trigger, not both static), to the components of each collider's object and, when
-// different, of its rigid body's object. A collider that is disabled or whose object is
-// deactivated ends its overlaps: at the next step the other side receives OnTriggerExit
-// (the removed side receives nothing). A destroyed collider's overlaps end silently.
+// different, of its rigid body's object; only active, enabled components are called. A
+// collider that is disabled or whose object is deactivated ends its overlaps: at the next
+// step the other side receives OnTriggerExit (an inactive object receives nothing). A
+// destroyed collider's overlaps end with no call on either side, since nothing is left to
+// name as the other collider.
 // Collision enter comes once when two bodies (or a body and a static collider) start
 // touching, however many of their colliders touch.
 
