@@ -1,0 +1,103 @@
+#pragma once
+// A driving screen built in code: a canvas on a landscape screen, a car named by the
+// profile, and fingers that go down, move and lift on the screen's elements.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/EgzosPatlatma.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "support/SceneFixture.h"
+#include "vehicle/CarController.h"
+#include "vehicle/Drivetrain.h"
+
+class ControlsFixture {
+public:
+    /// The car object is always "Araba1"; the profile may name another car.
+    explicit ControlsFixture(int screenWidth = 1920, int screenHeight = 1080,
+                             const char* profileCar = "Araba1")
+        : savedW_(Screen::width), savedH_(Screen::height) {
+        Screen::width = screenWidth;
+        Screen::height = screenHeight;
+        SettingsStore::SetString("Araba", profileCar);
+        fx.engine.AddSystem(input);
+
+        // The car's components only hold the values the controls write: with no rigid
+        // body the controller leaves them alone, and the gearbox is switched off so that
+        // the engine speed a test sets stays put.
+        car = fx.Make("Araba1");
+        controller = car->AddComponent<CarController>();
+        drivetrain = car->AddComponent<Drivetrain>();
+        drivetrain->gearRatios = {-3.4f, 0.0f, 3.4f, 2.1f, 1.45f, 1.1f, 0.87f};
+        drivetrain->SetEnabled(false);
+        exhaust = car->AddComponent<EgzosPatlatma>();
+        exhaust->ArabaNesnesi = car;
+        flame = fx.Make("Alev", car)->AddComponent<ParticleSystem>();
+        flame->playOnAwake = false;
+        exhaust->EgzosPatlatmaAteş = {flame};
+
+        canvasObject = fx.Make("Canvas");
+        canvasObject->AddComponent<Canvas>();
+    }
+    ~ControlsFixture() {
+        fx.engine.RemoveSystem(input);
+        Screen::width = savedW_;
+        Screen::height = savedH_;
+    }
+
+    /// A UI element at `position` (canvas units from the canvas centre) of `size`.
+    GameObject* Element(const std::string& name, Vec2 position, Vec2 size,
+                        GameObject* parent = nullptr, bool image = true) {
+        GameObject* go = fx.Make(name, parent ? parent : canvasObject);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->sizeDelta = size;
+        rt->anchoredPosition = position;
+        rt->Sync();
+        if (image) go->AddComponent<Image>();
+        return go;
+    }
+
+    /// Screen pixels of a point given in the element's local units from its pivot.
+    static Vec2 At(GameObject* element, Vec2 local = {0.0f, 0.0f}) {
+        const auto* rt = element->GetComponent<RectTransform>();
+        return Vec2(rt->transform().position()) + local * rt->pixelScale();
+    }
+
+    /// Finger `id` goes down (or moves) at a screen point; the frame runs.
+    void Down(int id, Vec2 px) {
+        fingers_[id] = px;
+        Send();
+    }
+    void Up(int id) {
+        fingers_.erase(id);
+        Send();
+    }
+
+    SceneFixture fx;
+    InputSystem input;
+    GameObject* car = nullptr;
+    CarController* controller = nullptr;
+    Drivetrain* drivetrain = nullptr;
+    EgzosPatlatma* exhaust = nullptr;
+    ParticleSystem* flame = nullptr;
+    GameObject* canvasObject = nullptr;
+
+private:
+    void Send() {
+        std::vector<Touch> touches;
+        for (const auto& [id, px] : fingers_)
+            touches.push_back(Touch{.fingerId = id, .position = px});
+        input.SetTouches(std::move(touches));
+        fx.Step();
+    }
+
+    int savedW_, savedH_;
+    std::map<int, Vec2> fingers_;
+};
