@@ -1,0 +1,202 @@
+#include "cameras/ArabaKameraKontrol.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/SettingsStore.h"
+#include "profile/ProfileKeys.h"
+#include "vehicle/CarController.h"
+
+KORAVEN_COMPONENT(ArabaKameraKontrol);
+
+std::string FieldCodec<RaycastHit>::Read(const Json&, RaycastHit& out, LoadContext&) {
+    out = RaycastHit{};
+    return {};
+}
+
+void FieldCodec<RaycastHit>::Write(const RaycastHit& value, Json& out) {
+    const GameObject* go = value.gameObject();
+    out = Json::object();
+    out["object"] = go ? go->Path() : std::string();
+    out["tag"] = value.tag();
+    out["distance"] = value.distance;
+    out["point"] = {value.point.x, value.point.y, value.point.z};
+}
+
+void ArabaKameraKontrol::Describe(TypeInfo& t) {
+    t.Field("Hedef", &ArabaKameraKontrol::Hedef);
+    t.Field("Transformum", &ArabaKameraKontrol::Transformum);
+    t.Field("ArabaNesnesi", &ArabaKameraKontrol::ArabaNesnesi);
+    t.Field("hedefYükseklik", &ArabaKameraKontrol::hedefYükseklik);
+    t.Field("hedefSağ", &ArabaKameraKontrol::hedefSağ);
+    t.Field("mesafe", &ArabaKameraKontrol::mesafe);
+    t.Field("ButonSağ", &ArabaKameraKontrol::ButonSağ);
+    t.Field("maxmesafe", &ArabaKameraKontrol::maxmesafe);
+    t.Field("minmesafe", &ArabaKameraKontrol::minmesafe);
+    t.Field("yMinSınır", &ArabaKameraKontrol::yMinSınır);
+    t.Field("yMaxSınır", &ArabaKameraKontrol::yMaxSınır);
+    t.Field("rotasyonKayganlığı", &ArabaKameraKontrol::rotasyonKayganlığı);
+    t.Field("x", &ArabaKameraKontrol::x);
+    t.Field("y", &ArabaKameraKontrol::y);
+    t.Field("z", &ArabaKameraKontrol::z);
+    t.Field("distmod", &ArabaKameraKontrol::distmod);
+    t.Field("pointer_x", &ArabaKameraKontrol::pointer_x);
+    t.Field("pointer_y", &ArabaKameraKontrol::pointer_y);
+    t.Field("RayCastNoktasi", &ArabaKameraKontrol::RayCastNoktasi);
+    t.Field("hit", &ArabaKameraKontrol::hit);
+}
+
+float ArabaKameraKontrol::ClampAngle(float angle, float min, float max) {
+    if (angle < -360.0f) angle += 360.0f;
+    if (angle > 360.0f) angle -= 360.0f;
+    return math::Clamp(angle, min, max);
+}
+
+void ArabaKameraKontrol::OnStart() {
+    const std::string car = SettingsStore::GetString(profile::Araba.name);
+    ArabaNesnesi = scene().Find(car);
+    GameObject* target = scene().Find(car + "KameraHedefi");
+    Hedef = target ? &target->transform() : nullptr;
+
+    Transformum = &transform();
+    const Vec3 euler = transform().eulerAngles();
+    x = euler.y;
+    // Angles read back in 0..360, so a camera tipped up by a few degrees reads 350-odd;
+    // taken as it is, the pitch limit would swing such a camera to its steepest pitch.
+    y = math::DeltaAngle(0.0f, euler.x) + 6.0f;
+    if (Rigidbody* body = GetComponent<Rigidbody>()) body->freezeRotation = true;
+    ButonSağ = true;
+    if (RayCastNoktasi)
+        RayCastNoktasi->transform().SetPositionAndRotation(transform().position(),
+                                                           transform().rotation());
+}
+
+void ArabaKameraKontrol::OnFixedStep() {
+    const float dt = Time::deltaTime;
+    const CarController* car = ArabaNesnesi ? ArabaNesnesi->GetComponent<CarController>() : nullptr;
+    if (!car || !Transformum) return;
+    Transform& camera = *Transformum;
+
+    // Tilt steering rolls the view with the phone: a full 1 g sideways gives 27 degrees.
+    if (car->SensorAcik) {
+        const float roll =
+            math::Clamp(-1.5f * Input::acceleration().x, -180.0f, 180.0f) * 180.0f / 10.0f;
+        z = math::BlendAngle(camera.eulerAngles().z, roll, 10.0f * dt);
+    } else {
+        z = 0.0f;
+    }
+
+    if (!Hedef) return;
+    const Transform& target = *Hedef;
+    ReadSwitches();
+    if (!Orbit() && ButonSağ)
+        x = math::BlendAngle(camera.eulerAngles().y, target.eulerAngles().y,
+                             rotasyonKayganlığı * dt);
+    y = ClampAngle(y, yMinSınır, yMaxSınır);
+
+    const Quat rotation = math::FromEuler({y, x, z});
+    const Vec3 right = rotation * math::kRight;
+    const Vec3 forward = rotation * math::kForward;
+    const Vec3 centre = target.position() + Vec3(0.0f, hedefYükseklik, 0.0f) + right * hedefSağ;
+    camera.SetPositionAndRotation(centre - forward * (mesafe - distmod), rotation);
+
+    if (!RayCastNoktasi) return;
+    RayCastNoktasi->transform().SetPositionAndRotation(centre - forward * (maxmesafe - distmod),
+                                                       rotation);
+    TestObstacle(dt);
+}
+
+namespace {
+/// Strictly inside the open ranges: a point on a boundary counts as outside.
+bool Inside(Vec2 p, float xMin, float xMax, float yMin, float yMax) {
+    return p.x > xMin && p.x < xMax && p.y > yMin && p.y < yMax;
+}
+float W() {
+    return static_cast<float>(Screen::width);
+}
+float H() {
+    return static_cast<float>(Screen::height);
+}
+/// The middle columns where a finger or a click takes the view from auto-follow.
+bool InOffBand(Vec2 p) {
+    return Inside(p, W() / 3.0f, 0.6f * W(), 0.25f * H(), 0.75f * H());
+}
+/// Their upper part, where a second finger or a secondary click hands it back.
+bool InOnBand(Vec2 p) {
+    return Inside(p, W() / 3.0f, 0.6f * W(), 0.5f * H(), 0.7f * H());
+}
+/// The middle of the screen, where one finger orbits the view.
+bool InOrbitArea(Vec2 p) {
+    return Inside(p, 0.25f * W(), 0.75f * W(), 0.25f * H(), 0.75f * H());
+}
+}  // namespace
+
+void ArabaKameraKontrol::OnFrame() {
+    // A click released in a frame that ran no physics step would be lost to the fixed
+    // step; keep it for the next step.
+    if (stepFrame_ == Time::frameCount) return;
+    for (int button = 0; button < 2; ++button)
+        if (Input::GetMouseButtonUp(button)) {
+            pendingRelease_[button] = true;
+            pendingAt_[button] = Input::mousePosition();
+        }
+}
+
+void ArabaKameraKontrol::ReadSwitches() {
+    if (stepFrame_ != Time::frameCount) {
+        stepFrame_ = Time::frameCount;
+        for (int button = 0; button < 2; ++button)
+            if (Input::GetMouseButtonUp(button)) {
+                pendingRelease_[button] = true;
+                pendingAt_[button] = Input::mousePosition();
+            }
+    }
+    // A primary click in the middle of the screen lets the player aim the view; a
+    // secondary click in the upper part of that band hands it back to auto-follow.
+    if (pendingRelease_[0] && InOffBand(pendingAt_[0])) ButonSağ = false;
+    if (pendingRelease_[1] && InOnBand(pendingAt_[1])) ButonSağ = true;
+    pendingRelease_[0] = pendingRelease_[1] = false;
+
+    const int touches = Input::touchCount();
+    if (touches == 1 && InOffBand(Input::GetTouch(0).position)) ButonSağ = false;
+    if (touches == 2 && InOnBand(Input::GetTouch(1).position)) ButonSağ = true;
+}
+
+bool ArabaKameraKontrol::Orbit() {
+    if (Input::touchCount() != 1) return false;
+    const Touch finger = Input::GetTouch(0);
+    if (!InOrbitArea(finger.position)) return false;
+    // Dragging right turns the view right; dragging up lowers it.
+    pointer_x = finger.deltaPosition.x;
+    pointer_y = finger.deltaPosition.y;
+    x += 1.5f * pointer_x;
+    y -= 1.5f * pointer_y;
+    return true;
+}
+
+void ArabaKameraKontrol::TestObstacle(float dt) {
+    const Vec3 from = Hedef->position();
+    const Vec3 to = RayCastNoktasi->transform().position();
+    if (!Physics::Linecast(from, to, hit)) {
+        hit = RaycastHit{};
+        Regrow(2.0f * dt);
+    } else if (hit.tag() == "Duvar") {
+        // A wall in the way brings the camera in front of it at once.
+        mesafe = std::max(math::Distance(from, hit.point), minmesafe);
+    } else {
+        Regrow(5.0f * dt);
+    }
+}
+
+void ArabaKameraKontrol::Regrow(float step) {
+    // Backing out stops exactly at the longest distance, never past it.
+    mesafe = mesafe < maxmesafe ? std::min(mesafe + step, maxmesafe) : maxmesafe;
+}
