@@ -134,3 +134,23 @@ TEST(App, HelpListsEveryOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(App, StartButtonLoadsTheTrackAtTheEndOfAFrame) {
+    const std::string dir = MakeTempDir();
+    const GameRun run = RunGame(
+        {"--headless", "--frames", "3", "--assets", RepoPath("tests/data/scene/switch"), "--watch",
+         "Finish:Transform.position.z", "--trace", dir + "/trace.csv", "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Report();
+    EXPECT_EQ(report["scene"], "Next");
+    EXPECT_EQ(report["sceneIndex"], 1);
+    EXPECT_EQ(report["log"], nlohmann::json({"Tıklandı"})) << "one load, for the one active marker";
+    const std::vector<std::string> rows = Lines(ReadTextFile(dir + "/trace.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[1].starts_with("1,") && rows[1].ends_with(",7.0"))
+        << "the switch ends frame 1: " << rows[1];
+}
+
+}  // namespace
