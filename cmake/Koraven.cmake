@@ -59,9 +59,13 @@ function(koraven_test name)
   koraven_link_modules(${name} ${ARG_MODULES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   koraven_sanitize(${name})
+  # The repository root and the game binary are built in; the environment variables
+  # KORAVEN_ROOT and KORAVEN_BIN override them where a test reads them.
+  target_compile_definitions(${name} PRIVATE
+    KORAVEN_TEST_ROOT="${PROJECT_SOURCE_DIR}" KORAVEN_TEST_BIN="${CMAKE_BINARY_DIR}/koraven")
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "KORAVEN_ROOT=${PROJECT_SOURCE_DIR};KORAVEN_BIN=${CMAKE_BINARY_DIR}/koraven"
+    PROPERTIES ENVIRONMENT "KORAVEN_ROOT=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
