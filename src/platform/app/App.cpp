@@ -170,7 +170,16 @@ int RunApp(int argc, char** argv) {
         std::cout << CommandLineHelp();
         return kExitOk;
     }
-    return RunApp(cl->options);
+    AppOptions options = cl->options;
+    // --demo plays the recorded drive round the first track; headless, the run ends
+    // shortly after the drive (one lap, about 72 s) unless told otherwise.
+    if (options.demo) {
+        if (options.sceneFile.empty()) options.scene = 1;
+        if (options.inputFile.empty())
+            options.inputFile = options.assetsDir + "/demo/pist1_demo.jsonl";
+        if (options.headless && options.frames < 0 && options.seconds < 0) options.seconds = 75.0f;
+    }
+    return RunApp(options);
 }
 
 int RunApp(const AppOptions& options) {
