@@ -14,9 +14,9 @@ class InterimFollowCamera final : public Component {
 public:
     Ref<Transform> target;  ///< followed object; found by targetName when empty
     std::string targetName = "Araba1KameraHedefi";
-    float distance = 6.5f;         ///< m behind the target
-    float height = 2.4f;           ///< m above the target
-    float lookAhead = 2.0f;        ///< m ahead of the target the camera looks at
+    float distance = 7.0f;         ///< m behind the target
+    float height = 2.5f;           ///< m above the target
+    float lookAhead = 0.5f;        ///< m ahead of the target the camera looks at
     float positionDamping = 6.0f;  ///< 1/s, how fast the camera closes on its place
     float headingDamping = 3.5f;   ///< 1/s, how fast it swings round behind the target
 
