@@ -391,6 +391,26 @@ TEST(SettingsStore, CommandLineValuesAreTypedAsWritten) {
         EXPECT_EQ(ParseSettingValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(SettingValues, DeclaredKeysKeepTheirTypeWhenTypedOnTheCommandLine) {
+    DeclareSettingType("TestFuel", SettingType::Float);
+    DeclareSettingType("TestCar", SettingType::String);
+    DeclareSettingType("TestPoints", SettingType::Int);
+    struct Case {
+        const char* key;
+        const char* text;
+        SettingValue value;
+    };
+    const Case cases[] = {
+        {"TestFuel", "5", 5.0f},  // a whole number for a float key
+        {"TestFuel", "5.5", 5.5f},
+        {"TestCar", "12", std::string("12")},  // digits for a string key stay text
+        {"TestPoints", "7", 7},
+        {"TestUndeclared", "5", 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseSettingValue(c.key, c.text), c.value) << c.key << "=" << c.text;
+}
+
 AppModule* StoreModule() {
     for (AppModule* m : AppModules::All())
         if (std::string_view(m->name()) == "store") return m;

@@ -108,3 +108,30 @@ SettingValue ParseSettingValue(std::string_view text) {
         return f;
     return std::string(text);
 }
+
+namespace {
+std::unordered_map<std::string, SettingType>& DeclaredTypes() {
+    static std::unordered_map<std::string, SettingType> types;
+    return types;
+}
+}  // namespace
+
+void DeclareSettingType(std::string_view name, SettingType type) {
+    DeclaredTypes()[std::string(name)] = type;
+}
+
+SettingValue ParseSettingValue(std::string_view name, std::string_view text) {
+    SettingValue value = ParseSettingValue(text);
+    auto it = DeclaredTypes().find(std::string(name));
+    if (it == DeclaredTypes().end()) return value;
+    switch (it->second) {
+        case SettingType::Float:
+            if (const int* i = std::get_if<int>(&value)) return static_cast<float>(*i);
+            break;
+        case SettingType::String:
+            return std::string(text);
+        case SettingType::Int:
+            break;
+    }
+    return value;
+}

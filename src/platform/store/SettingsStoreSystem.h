@@ -22,6 +22,14 @@ using SettingValue = std::variant<int, float, std::string>;
 /// a number written with a '.' or an exponent is a float, anything else is a string.
 SettingValue ParseSettingValue(std::string_view text);
 
+/// The type the game reads a key as. The game declares its keys so that a value typed on
+/// the command line gets the key's own type (--set Yakit=5 stores the float 5).
+enum class SettingType { Int, Float, String };
+void DeclareSettingType(std::string_view name, SettingType type);
+/// ParseSettingValue for a key: a declared key gets its declared type where the text allows
+/// it (a whole number for a float key becomes a float; any text for a string key stays text).
+SettingValue ParseSettingValue(std::string_view name, std::string_view text);
+
 /// Values by key, with the keys changed since the last commit.
 class SettingsTable {
 public:

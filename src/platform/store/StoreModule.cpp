@@ -44,7 +44,7 @@ public:
             Log::Line("No home folder for the profile; the profile will not be saved");
         }
         for (const auto& [key, text] : options.sets)
-            system_->table().Set(key, ParseSettingValue(text));
+            system_->table().Set(key, ParseSettingValue(key, text));
         system_->Commit();
         engine.AddSystem(*system_);
         return {};
