@@ -233,6 +233,10 @@ void Scene::RunRoutines() {
         }
         if (ready) Resume(routines_[i]);
     }
+    ReapRoutines();
+}
+
+void Scene::ReapRoutines() {
     // Finished and stopped routines are freed here, never while one of them runs.
     std::vector<Routine::Handle> dead;
     std::erase_if(routines_, [&dead](const RoutineEntry& r) {
@@ -255,13 +259,7 @@ void Scene::FlushDestroyed() {
     }
     // Routines of the destroyed objects were stopped on deactivation; free their frames
     // before the components they belong to.
-    std::vector<Routine::Handle> dead;
-    std::erase_if(routines_, [&dead](const RoutineEntry& r) {
-        if (!r.cancelled && r.owner) return false;
-        dead.push_back(r.handle);
-        return true;
-    });
-    for (Routine::Handle h : dead) h.destroy();
+    ReapRoutines();
     for (Ref<GameObject>& ref : queue) {
         GameObject* go = ref.get();
         if (!go) continue;

@@ -158,6 +158,7 @@ private:
 
     void AddService(std::type_index type, std::unique_ptr<SceneService> service);
     void Resume(RoutineEntry& entry);
+    void ReapRoutines();
     void Schedule(RoutineEntry& entry);
     void CollectOrder(GameObject& go, std::vector<Component*>& out) const;
 
