@@ -61,7 +61,10 @@ float ArabaKameraKontrol::ClampAngle(float angle, float min, float max) {
 }
 
 void ArabaKameraKontrol::OnStart() {
-    const std::string car = SettingsStore::GetString(profile::Araba.name);
+    // A profile not seeded yet drives the car a fresh profile starts with.
+    const std::string car = SettingsStore::HasKey(profile::Araba.name)
+                                ? SettingsStore::GetString(profile::Araba.name)
+                                : std::string(profile::Araba.seed);
     ArabaNesnesi = scene().Find(car);
     GameObject* target = scene().Find(car + "KameraHedefi");
     Hedef = target ? &target->transform() : nullptr;

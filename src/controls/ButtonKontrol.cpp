@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "controls/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/store/SettingsStore.h"
-#include "profile/ProfileKeys.h"
 #include "vehicle/CarController.h"
 
 KORAVEN_COMPONENT(ButtonKontrol);
@@ -17,7 +16,7 @@ void ButtonKontrol::Describe(TypeInfo& t) {
 }
 
 void ButtonKontrol::OnStart() {
-    ArabaNesnesi = scene().Find(SettingsStore::GetString(profile::Araba.name));
+    ArabaNesnesi = scene().Find(controls::PlayerCarName());
 }
 
 CarController* ButtonKontrol::Controller() const {

@@ -1,14 +1,13 @@
 #include "controls/GazPedalHassasiyet.h"
 
 #include "audio/EgzosPatlatma.h"
+#include "controls/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
-#include "profile/ProfileKeys.h"
 #include "vehicle/CarController.h"
 
 KORAVEN_COMPONENT(GazPedalHassasiyet);
@@ -28,7 +27,7 @@ void GazPedalHassasiyet::Describe(TypeInfo& t) {
 
 void GazPedalHassasiyet::OnStart() {
     Resim = GetComponent<Image>();
-    ArabaNesnesi = scene().Find(SettingsStore::GetString(profile::Araba.name));
+    ArabaNesnesi = scene().Find(controls::PlayerCarName());
 }
 
 float GazPedalHassasiyet::Travel() const {

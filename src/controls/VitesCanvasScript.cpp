@@ -1,10 +1,9 @@
 #include "controls/VitesCanvasScript.h"
 
+#include "controls/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/store/SettingsStore.h"
-#include "profile/ProfileKeys.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 
@@ -25,7 +24,7 @@ void VitesCanvasScript::Describe(TypeInfo& t) {
 }
 
 void VitesCanvasScript::OnStart() {
-    ArabaNesnesi = scene().Find(SettingsStore::GetString(profile::Araba.name));
+    ArabaNesnesi = scene().Find(controls::PlayerCarName());
     const std::string& name = gameObject().name;
     if (name != "M" && name != "+" && name != "-") return;
     // The drive starts with "A" alone on screen. A manual button that starts only later,
