@@ -40,16 +40,29 @@ float FindPeak(Curve curve) {
 
 }  // namespace
 
-float Wheel::CalcLongitudinalForce(float Fz, float slip) const {
-    if (b.size() < 11) return 0.0f;
+Wheel::TyreCurve Wheel::LongitudinalCurve(float Fz) const {
+    TyreCurve c;
+    if (b.size() < 11) return c;
     Fz *= 0.001f;
-    const float C = b[0];
-    const float D = Fz * (b[1] * Fz + b[2]);
-    const float B = (b[3] * Fz + b[4]) * std::exp(-b[5] * Fz) / (C * (b[1] * Fz + b[2]));
-    const float E = b[6] * Fz * Fz + b[7] * Fz + b[8];
-    const float S = 100.0f * slip + b[9] * Fz + b[10];
-    const float BS = B * S;
-    return D * std::sin(C * std::atan(BS + E * (std::atan(BS) - BS)));
+    c.C = b[0];
+    c.D = Fz * (b[1] * Fz + b[2]);
+    c.B = (b[3] * Fz + b[4]) * std::exp(-b[5] * Fz) / (c.C * (b[1] * Fz + b[2]));
+    c.E = b[6] * Fz * Fz + b[7] * Fz + b[8];
+    c.loadShift = b[9] * Fz;
+    c.shift = b[10];
+    c.valid = true;
+    return c;
+}
+
+float Wheel::Evaluate(const TyreCurve& c, float slip) {
+    if (!c.valid) return 0.0f;
+    const float S = 100.0f * slip + c.loadShift + c.shift;
+    const float BS = c.B * S;
+    return c.D * std::sin(c.C * std::atan(BS + c.E * (std::atan(BS) - BS)));
+}
+
+float Wheel::CalcLongitudinalForce(float Fz, float slip) const {
+    return Evaluate(LongitudinalCurve(Fz), slip);
 }
 
 float Wheel::CalcLateralForce(float Fz, float slipAngle) const {
@@ -74,20 +87,26 @@ float Wheel::CalcLateralForceUnit(float Fz, float slipAngle) const {
 }
 
 Vec3 Wheel::CombinedForce(float Fz, float slip, float slipAngle) const {
+    return CombinedForce(LongitudinalCurve(Fz), slip, slipAngle);
+}
+
+Vec3 Wheel::CombinedForce(const TyreCurve& curve, float slip, float slipAngle) const {
     // A curve without a rising part has no peak to normalise by; its share is then nil
     // rather than a division by zero.
     const float us = maxSlip > 0.0f ? slip / maxSlip : 0.0f;
     const float ua = maxAngle > 0.0f ? slipAngle / maxAngle : 0.0f;
     const float p = std::sqrt(us * us + ua * ua);
     if (!(p > kTiny)) return Vec3(0.0f);
+    // Both directions follow the longitudinal curve, at the peak of each direction times p.
+    const float lateral = Evaluate(curve, maxAngle * p);
+    const float longitudinal = Evaluate(curve, maxSlip * p);
     if (slip < -0.8f) {
         // A locked wheel slides: the whole force opposes the direction of travel.
-        return -math::Normalize(localVelo) * (std::fabs(ua / p * CalcLateralForceUnit(Fz, p)) +
-                                              std::fabs(us / p * CalcLongitudinalForceUnit(Fz, p)));
+        return -math::Normalize(localVelo) *
+               (std::fabs(ua / p * lateral) + std::fabs(us / p * longitudinal));
     }
     const Vec3 alongGround(0.0f, -groundNormal.z, groundNormal.y);
-    return Vec3(1.0f, 0.0f, 0.0f) * (ua / p * CalcLateralForceUnit(Fz, p)) +
-           alongGround * (us / p * CalcLongitudinalForceUnit(Fz, p));
+    return Vec3(1.0f, 0.0f, 0.0f) * (ua / p * lateral) + alongGround * (us / p * longitudinal);
 }
 
 void Wheel::InitSlipMaxima() {
@@ -139,22 +158,35 @@ Vec3 Wheel::RoadForce() {
     const float totalFriction = frictionTorque + brakeFrictionTorque * brake +
                                 handbrakeFrictionTorque * handbrake + driveFrictionTorque;
     const float frictionDelta = step * totalFriction / n / totalInertia;
-    const Transform& t = transform();
+    const Quat world = transform().rotation();
+    // The load, and with it the tyre curve, stays the same over the sub-steps; so do the
+    // slip angle (it depends on localVelo only) and, when the wheel is not being steered,
+    // the steering rotation.
+    const TyreCurve curve = LongitudinalCurve(normalForce);
+    const float stepAngle = SlipAngle();
+    const bool sweeping = newAngle != oldAngle;
+    if (!sweeping) {
+        localRotation = math::AngleAxis(oldAngle, math::kUp);
+        inverseLocalRotation = glm::inverse(localRotation);
+        forward = world * (localRotation * math::kForward);
+        right = world * (localRotation * math::kRight);
+    }
     Vec3 total(0.0f);
     for (int i = 0; i < n; ++i) {
-        // The steering sweeps from last step's angle to the new one over the sub-steps.
-        const float angle =
-            oldAngle + (static_cast<float>(i) / static_cast<float>(n)) * (newAngle - oldAngle);
-        localRotation = math::AngleAxis(angle, math::kUp);
-        inverseLocalRotation = glm::inverse(localRotation);
-        forward = t.TransformDirection(localRotation * math::kForward);
-        right = t.TransformDirection(localRotation * math::kRight);
+        if (sweeping) {
+            // The steering sweeps from last step's angle to the new one over the sub-steps.
+            const float angle =
+                oldAngle + (static_cast<float>(i) / static_cast<float>(n)) * (newAngle - oldAngle);
+            localRotation = math::AngleAxis(angle, math::kUp);
+            inverseLocalRotation = glm::inverse(localRotation);
+            forward = world * (localRotation * math::kForward);
+            right = world * (localRotation * math::kRight);
+        }
 
         slipRatio = SlipRatio();
-        slipAngle = SlipAngle();
-        const Vec3 F =
-            CombinedForce(normalForce, slipRatio, slipAngle) * grip / static_cast<float>(n);
-        const Vec3 worldF = t.TransformDirection(localRotation * F);
+        slipAngle = stepAngle;
+        const Vec3 F = CombinedForce(curve, slipRatio, slipAngle) * grip / static_cast<float>(n);
+        const Vec3 worldF = world * (localRotation * F);
         total += worldF;
 
         angularVelocity = angularVelocity - F.z * radius * step / totalInertia + driveDelta;

@@ -96,5 +96,13 @@ public:
     static void Describe(TypeInfo& t);
 
 private:
+    /// The load-dependent factors of the longitudinal formula at one load.
+    struct TyreCurve {
+        float C = 0, D = 0, B = 0, E = 0, loadShift = 0, shift = 0;
+        bool valid = false;  ///< false when the coefficient list is too short
+    };
+    TyreCurve LongitudinalCurve(float Fz) const;
+    static float Evaluate(const TyreCurve& curve, float slip);
+    Vec3 CombinedForce(const TyreCurve& curve, float slip, float slipAngle) const;
     void UpdateModel();
 };

@@ -1,0 +1,89 @@
+// Costs of the car model: one wheel's fixed step, one car's whole fixed step (four
+// wheels, drivetrain, controller and the physics step), and a headless minute of the
+// demo lap on Pist1 in the real game (car-seconds per CPU-second and peak memory).
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/Time.h"
+#include "vehicle/TestCar.h"
+
+namespace {
+
+void BM_WheelFixedStep(benchmark::State& state) {
+    SceneFixture f;
+    testcar::MakeFlatGround(f);
+    testcar::Car car = testcar::MakeCar(f);
+    f.Simulate(1.0f);  // settled on its springs
+    Wheel* wheel = car.wheels[2];
+    wheel->driveTorque = 300.0f;
+    Time::inFixedStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
+    for (auto _ : state) {
+        wheel->angularVelocity = 20.0f;  // keeps the sub-step count and the slip the same
+        wheel->OnFixedStep();
+        benchmark::DoNotOptimize(wheel->roadForce);
+    }
+    Time::inFixedStep = false;
+}
+BENCHMARK(BM_WheelFixedStep);
+
+void BM_CarFixedStep(benchmark::State& state) {
+    SceneFixture f;
+    testcar::MakeFlatGround(f);
+    testcar::Car car = testcar::MakeCar(f);
+    f.Simulate(1.0f);
+    // Full throttle on a steady right-hand circle, so the car stays on the ground plane.
+    CarController* c = car.controller;
+    c->Gaz = true;
+    c->ThrottleDegeri = 0.6f;
+    c->ThrottleInputDegeri = 1.0f;
+    c->steerInput = 0.6f;
+    for (auto _ : state) f.engine.Frame(Time::fixedDeltaTime);  // one fixed step per frame
+    state.counters["speed m/s"] = math::Length(car.body->velocity());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CarFixedStep);
+
+/// Runs the game on the demo lap for a minute of game time and measures the child's CPU.
+void BM_HeadlessMinuteOnPist1(benchmark::State& state) {
+    const char* bin = std::getenv("KORAVEN_BIN");
+    const std::string program = bin && *bin ? bin : KORAVEN_BENCH_BIN;
+    double cpu = 0.0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        rusage before{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(program.c_str(), program.c_str(), "--demo", "--headless", "--seconds", "60",
+                  "--profile-dir", "/tmp/koraven-bench-profile", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game did not run");
+            return;
+        }
+        rusage after{};
+        getrusage(RUSAGE_CHILDREN, &after);
+        auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+        const double used = seconds(after.ru_utime) - seconds(before.ru_utime) +
+                            seconds(after.ru_stime) - seconds(before.ru_stime);
+        state.SetIterationTime(used);
+        cpu += used;
+        peakKb = after.ru_maxrss;  // the largest child so far
+    }
+    state.counters["car-s per CPU-s"] = 60.0 * static_cast<double>(state.iterations()) / cpu;
+    state.counters["peak RSS MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_HeadlessMinuteOnPist1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
