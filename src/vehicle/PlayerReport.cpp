@@ -1,8 +1,12 @@
 // The "player" part of the headless report: the player car's name, place, speed, engine
-// speed, gear and commands at exit. The player car is the object named by the profile's
-// car key (the first car when the profile has none yet).
+// speed, gear and commands at exit, and over the whole run the distance it covered, its
+// top displayed speed and the gears it used. The player car is the object named by the
+// profile's car key (the first car when the profile has none yet).
 
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "platform/core/AppModule.h"
 #include "platform/core/Engine.h"
@@ -17,19 +21,68 @@
 
 namespace {
 
+GameObject* FindPlayerCar(const Scene& scene) {
+    std::string carName = SettingsStore::GetString(profile::Araba.name);
+    if (carName.empty()) carName = profile::Araba.seed;
+    return scene.Find(carName);
+}
+
+std::string GearLabel(int gear) {
+    return gear == 0 ? "R" : gear == 1 ? "N" : std::to_string(gear - 1);
+}
+
+/// Follows the player car at the end of every frame.
+class PlayerLog final : public EngineSystem {
+public:
+    int order() const override { return 900; }
+
+    void EndOfFrame(Scene& scene) override {
+        if (&scene != scene_ || !car_) {
+            scene_ = &scene;
+            car_ = FindPlayerCar(scene);
+            hasLast_ = false;
+        }
+        GameObject* car = car_.get();
+        if (!car) return;
+        const Vec3 p = car->transform().position();
+        if (hasLast_) distance += math::Distance(p, last_);
+        last_ = p;
+        hasLast_ = true;
+        if (const Rigidbody* body = car->GetComponent<Rigidbody>())
+            topDisplayedSpeed = std::max(topDisplayedSpeed, vehicle::DisplayedSpeed(body));
+        if (const Drivetrain* d = car->GetComponent<Drivetrain>()) gears.insert(d->gear);
+    }
+
+    double distance = 0.0;  ///< m
+    int topDisplayedSpeed = 0;
+    std::set<int> gears;
+
+private:
+    const Scene* scene_ = nullptr;
+    Ref<GameObject> car_;
+    Vec3 last_{0.0f};
+    bool hasLast_ = false;
+};
+
 class PlayerReport final : public AppModule {
 public:
     const char* name() const override { return "player report"; }
     int order() const override { return 900; }
-    Result<void> Start(Engine&, const AppOptions&) override { return {}; }
+
+    Result<void> Start(Engine& engine, const AppOptions&) override {
+        log_ = std::make_unique<PlayerLog>();
+        engine.AddSystem(*log_);
+        return {};
+    }
+    void Stop(Engine& engine) override {
+        if (log_) engine.RemoveSystem(*log_);
+        log_.reset();
+    }
 
     void AddToReport(nlohmann::json& report) override {
         Engine* engine = Engine::Current();
         Scene* scene = engine ? engine->scene() : nullptr;
-        if (!scene) return;
-        std::string carName = SettingsStore::GetString(profile::Araba.name);
-        if (carName.empty()) carName = profile::Araba.seed;
-        GameObject* car = scene->Find(carName);
+        GameObject* car = scene ? FindPlayerCar(*scene) : nullptr;
         if (!car) return;
         nlohmann::json player;
         player["name"] = car->name;
@@ -47,8 +100,18 @@ public:
             player["throttle"] = c->throttle;
             player["steering"] = c->steering;
         }
+        if (log_) {
+            player["distance"] = log_->distance;
+            player["topDisplayedSpeed"] = log_->topDisplayedSpeed;
+            nlohmann::json gears = nlohmann::json::array();
+            for (int g : log_->gears) gears.push_back(GearLabel(g));
+            player["gearsUsed"] = gears;
+        }
         report["player"] = std::move(player);
     }
+
+private:
+    std::unique_ptr<PlayerLog> log_;
 };
 
 }  // namespace

@@ -202,7 +202,14 @@ TEST(Driving, TheDemoDrivesALapOfPist1) {
     EXPECT_NEAR(end[0], 0, 8);
     EXPECT_GT(end[2], -200);
     EXPECT_LT(end[2], 0);
-    EXPECT_LT(d.report["player"]["displayedSpeed"].get<double>(), 20);
+    const nlohmann::json& player = d.report["player"];
+    EXPECT_LT(player["displayedSpeed"].get<double>(), 20);
+    // What the run adds up: a lap of about 1.6 km, the top speed, the gears.
+    EXPECT_GT(player["distance"].get<double>(), 1500);
+    EXPECT_LT(player["distance"].get<double>(), 2000);
+    EXPECT_EQ(player["topDisplayedSpeed"].get<double>(), topSpeed);
+    EXPECT_EQ(player["gearsUsed"].front(), "1");
+    EXPECT_GE(player["gearsUsed"].size(), 4u);
 }
 
 }  // namespace
