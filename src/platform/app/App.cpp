@@ -248,7 +248,9 @@ int RunApp(const AppOptions& options) {
         float dt = options.dt;
         if (!options.headless) {
             const auto now = std::chrono::steady_clock::now();
-            if (frames > 0) dt = std::chrono::duration<float>(now - last).count();
+            // The demo's keys are recorded per frame of --dt, so a windowed demo keeps that
+            // frame time too (the screen's refresh paces it) and drives exactly as recorded.
+            if (frames > 0 && !options.demo) dt = std::chrono::duration<float>(now - last).count();
             last = now;
             if (options.seconds >= 0.0f &&
                 std::chrono::duration<float>(now - started).count() >= options.seconds)
