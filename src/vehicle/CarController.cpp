@@ -109,8 +109,13 @@ void CarController::OnFrame() {
     // 2-3. Steering.
     if (Input::GetKeyDown(KeyCode::LeftArrow)) steerInput = -1.0f;
     if (Input::GetKeyDown(KeyCode::RightArrow)) steerInput = 1.0f;
-    if (Input::GetKeyUp(KeyCode::LeftArrow) || Input::GetKeyUp(KeyCode::RightArrow))
-        steerInput = 0.0f;
+    // Letting go of one arrow centres the steering, unless the other arrow is held: rolling
+    // from one arrow straight onto the other within a frame must not lose the new one.
+    if (Input::GetKeyUp(KeyCode::LeftArrow) || Input::GetKeyUp(KeyCode::RightArrow)) {
+        const bool left = Input::GetKey(KeyCode::LeftArrow);
+        const bool right = Input::GetKey(KeyCode::RightArrow);
+        steerInput = left == right ? 0.0f : (right ? 1.0f : -1.0f);
+    }
     UpdateSteering(speed, optimalSteering, frameTime);
 
     // 4. Pedal keys.

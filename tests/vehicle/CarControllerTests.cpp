@@ -119,6 +119,23 @@ TEST(CarController, SteeringRateDependsOnSpeed) {
     }
 }
 
+TEST(CarController, RollingFromOneArrowToTheOtherSteersTheNewWay) {
+    Controller c;
+    c.Press(KeyCode::LeftArrow);
+    EXPECT_EQ(c.controller->steerInput, -1.0f);
+    // Left released and right pressed in the same frame.
+    c.input.SetKey(KeyCode::LeftArrow, false);
+    c.Press(KeyCode::RightArrow);
+    EXPECT_EQ(c.controller->steerInput, 1.0f);
+    // Both held, one let go: the held one steers.
+    c.Press(KeyCode::LeftArrow);
+    EXPECT_EQ(c.controller->steerInput, -1.0f);
+    c.Release(KeyCode::LeftArrow);
+    EXPECT_EQ(c.controller->steerInput, 1.0f);
+    c.Release(KeyCode::RightArrow);
+    EXPECT_EQ(c.controller->steerInput, 0.0f);
+}
+
 TEST(CarController, SteeringNeverPassesItsTarget) {
     Controller c;
     for (const float target : {0.3f, -0.7f, 0.0f, 1.0f, -1.0f}) {
