@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -178,6 +179,15 @@ int RunApp(int argc, char** argv) {
         if (options.inputFile.empty())
             options.inputFile = options.assetsDir + "/demo/pist1_demo.jsonl";
         if (options.headless && options.frames < 0 && options.seconds < 0) options.seconds = 75.0f;
+        // The demo drives on a fresh profile of its own: it neither spends nor earns the
+        // player's fuel and points, and every showing starts from the same tank.
+        if (options.profileDir.empty()) {
+            std::error_code ec;
+            const std::filesystem::path dir =
+                std::filesystem::temp_directory_path(ec) / "koraven-demo-profile";
+            std::filesystem::remove_all(dir, ec);
+            options.profileDir = dir.string();
+        }
     }
     return RunApp(options);
 }
