@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -53,7 +54,10 @@ struct Pist1 : ::testing::Test {
 
 TEST_F(Pist1, TheCarHasFourCollidersAndFourNamedWheels) {
     // Trigger volumes count their visitors per collider and expect four per car.
-    EXPECT_EQ(car->GetComponentsInChildren<Collider>(true).size(), 4u);
+    const std::vector<Collider*> colliders = car->GetComponentsInChildren<Collider>(true);
+    EXPECT_EQ(colliders.size(), 4u);
+    // Traps and volumes know the car by its colliders' tag.
+    for (const Collider* c : colliders) EXPECT_EQ(c->gameObject().tag, "ArabaCollider");
     const Rigidbody* body = car->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_GT(body->mass, 900.0f);
