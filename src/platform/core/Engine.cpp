@@ -53,10 +53,12 @@ void Engine::AddSystem(EngineSystem& system) {
 void Engine::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
 
 template <class Call>
-void Engine::CallComponents(Call call) {
-    // A snapshot: calls may create objects, which join from the next phase on.
-    snapshot_ = scene_->ComponentsInOrder();
-    for (Component* c : snapshot_) {
+void Engine::CallComponents(Scene::Phase phase, Call call) {
+    // Objects created by these calls join from the next phase on: the list is only
+    // rebuilt when a phase begins, and destroyed objects live until the end of the frame.
+    const std::vector<Component*>& list = scene_->ComponentsFor(phase);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c->started_ && c->isActiveAndEnabled()) call(*c);
     }
 }
@@ -66,7 +68,7 @@ void Engine::RunFixedStep() {
     const float frameDelta = Time::deltaTime;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::fixedTime += Time::fixedDeltaTime;
-    CallComponents([](Component& c) { c.OnFixedStep(); });
+    CallComponents(Scene::Phase::FixedStep, [](Component& c) { c.OnFixedStep(); });
     for (SceneService* s : scene_->services()) s->OnFixedStepEnd(*scene_, Time::fixedDeltaTime);
     Time::deltaTime = frameDelta;
     Time::inFixedStep = false;
@@ -103,15 +105,15 @@ void Engine::Frame(float realSeconds) {
         if (accumulator_ < 0.0) accumulator_ = 0.0;
 
         // 5. to 7.
-        CallComponents([](Component& c) { c.OnFrame(); });
+        CallComponents(Scene::Phase::Frame, [](Component& c) { c.OnFrame(); });
         scene_->RunRoutines();
-        CallComponents([](Component& c) { c.OnLateFrame(); });
+        CallComponents(Scene::Phase::LateFrame, [](Component& c) { c.OnLateFrame(); });
 
         // 8. Render and the GUI pass.
         for (SceneService* s : scene_->services()) s->OnRender(*scene_);
         for (EngineSystem* s : systems_) s->Render(*scene_);
         for (EngineSystem* s : systems_) s->BeginGui(*scene_);
-        CallComponents([](Component& c) { c.OnGui(); });
+        CallComponents(Scene::Phase::Gui, [](Component& c) { c.OnGui(); });
         for (EngineSystem* s : systems_) s->EndGui(*scene_);
 
         // 9. End of frame.

@@ -68,14 +68,13 @@ public:
 
 private:
     template <class Call>
-    void CallComponents(Call call);
+    void CallComponents(Scene::Phase phase, Call call);
     void RunFixedStep();
 
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> nextScene_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::function<void()>> endOfFrame_;
-    std::vector<Component*> snapshot_;
     double accumulator_ = 0.0;
     double clock_ = 0.0;
     double unscaledClock_ = 0.0;

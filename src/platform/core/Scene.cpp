@@ -133,13 +133,27 @@ void Scene::CollectOrder(GameObject& go, std::vector<Component*>& out) const {
     for (const auto& child : go.children_) CollectOrder(*child, out);
 }
 
-const std::vector<Component*>& Scene::ComponentsInOrder() const {
-    if (orderDirty_) {
-        order_.clear();
-        for (const auto& root : roots_) CollectOrder(*root, order_);
-        orderDirty_ = false;
+void Scene::RebuildOrder() const {
+    order_.clear();
+    for (const auto& root : roots_) CollectOrder(*root, order_);
+    for (auto& list : phaseOrder_) list.clear();
+    for (Component* c : order_) {
+        const TypeInfo::Calls& calls = c->type().calls;
+        const bool wanted[] = {calls.start, calls.fixedStep, calls.frame, calls.lateFrame, calls.gui};
+        for (int p = 0; p < static_cast<int>(Phase::Count); ++p)
+            if (wanted[p]) phaseOrder_[p].push_back(c);
     }
+    orderDirty_ = false;
+}
+
+const std::vector<Component*>& Scene::ComponentsInOrder() const {
+    if (orderDirty_) RebuildOrder();
     return order_;
+}
+
+const std::vector<Component*>& Scene::ComponentsFor(Phase phase) const {
+    if (orderDirty_) RebuildOrder();
+    return phaseOrder_[static_cast<int>(phase)];
 }
 
 void Scene::RunPendingStarts() {

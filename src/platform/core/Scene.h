@@ -77,19 +77,24 @@ public:
     std::vector<GameObject*> ActiveObjects() const;
     /// Active objects with this tag, in scene order.
     std::vector<GameObject*> FindWithTag(std::string_view tag) const;
+    /// First enabled component of type T on an active object, in scene order.
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : ComponentsInOrder())
-            if (c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        T* found = nullptr;
+        VisitActive([&found](Component& c) {
+            if (c.isActiveAndEnabled()) found = dynamic_cast<T*>(&c);
+            return found == nullptr;
+        });
+        return found;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : ComponentsInOrder())
-            if (c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        VisitActive([&out](Component& c) {
+            if (c.isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+            return true;
+        });
         return out;
     }
     /// Builds a copy of the template at a world pose; its set-up runs before this returns.
@@ -125,6 +130,10 @@ public:
     // The frame loop's view of the scene.
     /// Every component, depth first in object order, then component order.
     const std::vector<Component*>& ComponentsInOrder() const;
+    enum class Phase { Start, FixedStep, Frame, LateFrame, Gui, Count };
+    /// The components whose type overrides the phase's call, in scene order. The list is
+    /// brought up to date only here, so it stays valid while the frame loop walks it.
+    const std::vector<Component*>& ComponentsFor(Phase phase) const;
     void RunPendingStarts();
     void RunRoutines();
     void FlushDestroyed();
@@ -161,6 +170,22 @@ private:
     void ReapRoutines();
     void Schedule(RoutineEntry& entry);
     void CollectOrder(GameObject& go, std::vector<Component*>& out) const;
+    void RebuildOrder() const;
+    /// Calls visit(component) over active objects depth first until it returns false.
+    template <class Visit>
+    static bool VisitActive(const std::vector<std::unique_ptr<GameObject>>& objects, Visit& visit) {
+        for (const auto& go : objects) {
+            if (!go->activeInHierarchy()) continue;
+            for (const auto& c : go->components())
+                if (!visit(*c)) return false;
+            if (!VisitActive(go->children(), visit)) return false;
+        }
+        return true;
+    }
+    template <class Visit>
+    void VisitActive(Visit visit) const {
+        VisitActive(roots_, visit);
+    }
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
@@ -171,6 +196,7 @@ private:
     std::vector<RepeatEntry> repeats_;
     RoutineEntry* running_ = nullptr;
     mutable std::vector<Component*> order_;
+    mutable std::vector<Component*> phaseOrder_[static_cast<int>(Phase::Count)];
     mutable bool orderDirty_ = true;
     int buildDepth_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;

@@ -156,6 +156,10 @@ public:
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    /// Which per-step calls the type overrides; the frame loop calls only those.
+    struct Calls {
+        bool start = true, fixedStep = true, frame = true, lateFrame = true, gui = true;
+    } calls;
 
     template <class C, class F>
     TypeInfo& Field(std::string fieldName, F C::*member) {
@@ -182,6 +186,13 @@ public:
         info->name = std::move(name);
         info->type = typeid(T);
         info->create = [] { return std::make_unique<T>(); };
+        // A call the type does not override still names Component's own (empty) function.
+        using Call = void (Component::*)();
+        info->calls.start = !std::is_same_v<decltype(&T::OnStart), Call>;
+        info->calls.fixedStep = !std::is_same_v<decltype(&T::OnFixedStep), Call>;
+        info->calls.frame = !std::is_same_v<decltype(&T::OnFrame), Call>;
+        info->calls.lateFrame = !std::is_same_v<decltype(&T::OnLateFrame), Call>;
+        info->calls.gui = !std::is_same_v<decltype(&T::OnGui), Call>;
         if constexpr (requires(TypeInfo& t) { T::Describe(t); }) T::Describe(*info);
         Add(std::move(info));
         return true;
