@@ -7,9 +7,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh" dev
 cd "$root"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the game headless" \
-       "for 10 seconds and printing its report. For a window, run under a desktop or" \
-       "xvfb-run scripts/run.sh." >&2
-  exec "$root/build/dev/koraven" --headless --seconds 10 --report - "$@"
+  # No window can open here: play the recorded demo lap headless, drawn offscreen, and
+  # say what happened. Frame 2620 catches the car mid-jump on the back section.
+  echo "No display found: playing the demo drive headless instead (run under a desktop or xvfb-run for a window)."
+  shots="$root/build/demo"
+  mkdir -p "$shots"
+  "$root/build/dev/koraven" --demo --headless --screenshot 2620:"$shots/koraven-demo.png" "$@"
+  echo "Screenshot: $shots/koraven-demo.png"
+  exit 0
 fi
 exec "$root/build/dev/koraven" "$@"

@@ -3,6 +3,7 @@
 // top displayed speed and the gears it used. The player car is the object named by the
 // profile's car key (the first car when the profile has none yet).
 
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -69,13 +70,25 @@ public:
     const char* name() const override { return "player report"; }
     int order() const override { return 900; }
 
-    Result<void> Start(Engine& engine, const AppOptions&) override {
+    Result<void> Start(Engine& engine, const AppOptions& options) override {
         log_ = std::make_unique<PlayerLog>();
+        demo_ = options.demo;
+        // The summary must not mix into a report written to standard output.
+        summaryOut_ = options.reportFile == "-" ? stderr : stdout;
         engine.AddSystem(*log_);
         return {};
     }
     void Stop(Engine& engine) override {
-        if (log_) engine.RemoveSystem(*log_);
+        if (!log_) return;
+        engine.RemoveSystem(*log_);
+        // A demo run ends with one line that says how the drive went.
+        if (demo_) {
+            std::string gears;
+            for (int g : log_->gears) gears += (gears.empty() ? "" : " ") + GearLabel(g);
+            std::fprintf(summaryOut_, "Demo drive: %.0f m, top displayed speed %d, gears used %s\n",
+                         log_->distance, log_->topDisplayedSpeed, gears.c_str());
+            std::fflush(summaryOut_);
+        }
         log_.reset();
     }
 
@@ -112,6 +125,8 @@ public:
 
 private:
     std::unique_ptr<PlayerLog> log_;
+    bool demo_ = false;
+    std::FILE* summaryOut_ = stdout;
 };
 
 }  // namespace

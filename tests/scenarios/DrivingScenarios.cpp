@@ -212,4 +212,18 @@ TEST(Driving, TheDemoDrivesALapOfPist1) {
     EXPECT_GE(player["gearsUsed"].size(), 4u);
 }
 
+TEST(Driving, AHeadlessDemoSaysHowTheDriveWentAndSavesItsPicture) {
+    // What scripts/run.sh shows on a machine without a display: the demo played headless,
+    // one summary line, and a picture drawn offscreen for the one captured frame.
+    const std::string shot = MakeTempDir() + "/demo.png";
+    const GameRun run =
+        RunGame({"--demo", "--headless", "--seconds", "4", "--screenshot", "200:" + shot},
+                {.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Demo drive: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("top displayed speed"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("gears used 1"), std::string::npos) << run.out;
+    EXPECT_GT(ReadTextFile(shot).size(), 10000u);
+}
+
 }  // namespace

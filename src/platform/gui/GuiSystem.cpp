@@ -187,7 +187,8 @@ void GuiSystem::EndGui(Scene& scene) {
     ImGui::End();
     ImGui::Render();
     im.inFrame = false;
-    if (im.backends) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (im.backends && FramePresenter::FrameWanted())
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 int GuiSystem::lastFrameVertexCount() const {

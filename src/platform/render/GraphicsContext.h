@@ -34,6 +34,8 @@ public:
     void* sdlWindow() const { return window_; }   ///< SDL_Window*
     void* glContext() const { return context_; }  ///< SDL_GLContext
     bool gles() const { return gles_; }
+    /// Draw only frames that are captured (headless runs); windows draw every frame.
+    bool drawOnDemand = false;
     /// "#version 330 core" or "#version 300 es": the first line of every shader.
     const char* glslVersion() const { return gles_ ? "#version 300 es" : "#version 330 core"; }
     /// Size of the drawing surface in pixels (larger than the window on high-DPI screens).

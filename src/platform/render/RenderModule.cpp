@@ -45,6 +45,7 @@ public:
             return {};
         }
         context_ = std::move(created.value());
+        context_->drawOnDemand = options.headless;
         pump_ = std::make_unique<EventPump>(context_.get());
         renderer_ = std::make_unique<SceneRenderer>();
         presenter_ = std::make_unique<FramePresenter>(context_.get(), options.screenshots);

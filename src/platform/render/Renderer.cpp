@@ -97,8 +97,19 @@ bool FramePresenter::WritePng(GraphicsContext& context, const std::string& path)
     return true;
 }
 
+bool FramePresenter::FrameWanted() {
+    const GraphicsContext* ctx = GraphicsContext::Current();
+    if (!ctx) return false;
+    if (!ctx->drawOnDemand) return true;
+    if (Screenshot::HasPending()) return true;
+    if (current_)
+        for (const auto& [frame, file] : current_->scheduled_)
+            if (frame == Time::frameCount) return true;
+    return false;
+}
+
 void FramePresenter::EndOfFrame(Scene&) {
-    if (!context_) return;
+    if (!context_ || !FrameWanted()) return;
     for (const auto& [frame, file] : scheduled_)
         if (frame == Time::frameCount) WritePng(*context_, file);
     for (const std::string& path : Screenshot::TakePending()) WritePng(*context_, path);
@@ -494,7 +505,7 @@ Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForwa
 void SceneRenderer::Render(Scene& scene) {
     stats_ = RenderStats{};
     GraphicsContext* ctx = GraphicsContext::Current();
-    if (!ctx || !backend_->Init()) return;
+    if (!ctx || !FramePresenter::FrameWanted() || !backend_->Init()) return;
     Backend& b = *backend_;
     const int width = ctx->drawableWidth(), height = ctx->drawableHeight();
     if (width <= 0 || height <= 0) return;

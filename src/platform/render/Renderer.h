@@ -68,14 +68,23 @@ class FramePresenter final : public EngineSystem {
 public:
     explicit FramePresenter(GraphicsContext* context,
                             std::vector<std::pair<std::int64_t, std::string>> scheduled = {})
-        : context_(context), scheduled_(std::move(scheduled)) {}
+        : context_(context), scheduled_(std::move(scheduled)) {
+        current_ = this;
+    }
+    ~FramePresenter() override {
+        if (current_ == this) current_ = nullptr;
+    }
     int order() const override { return 100; }
     void EndOfFrame(Scene& scene) override;
 
     /// Writes the current colour buffer to a PNG file; false (with a log line) on failure.
     static bool WritePng(GraphicsContext& context, const std::string& path);
+    /// Whether this frame is to be drawn: always with a window; in a headless run only the
+    /// frames that are captured, since software rendering costs far more than the game.
+    static bool FrameWanted();
 
 private:
     GraphicsContext* context_;
     std::vector<std::pair<std::int64_t, std::string>> scheduled_;  ///< frame, file
+    static inline FramePresenter* current_ = nullptr;
 };

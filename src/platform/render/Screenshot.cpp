@@ -37,6 +37,10 @@ bool Screenshot::Available() {
     return GraphicsContext::Current() != nullptr;
 }
 
+bool Screenshot::HasPending() {
+    return !Pending().empty();
+}
+
 std::vector<std::string> Screenshot::TakePending() {
     std::vector<std::string> out = std::move(Pending());
     Pending().clear();

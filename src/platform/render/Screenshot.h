@@ -17,4 +17,6 @@ struct Screenshot {
     static std::string Folder();
     /// Captures waiting for the end of the frame, full paths (taken by the renderer).
     static std::vector<std::string> TakePending();
+    /// Whether a capture is waiting for the end of this frame.
+    static bool HasPending();
 };
