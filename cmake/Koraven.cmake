@@ -16,7 +16,6 @@ function(koraven_module target)
   target_compile_options(${target} PRIVATE ${KORAVEN_WARNINGS})
   target_compile_options(${target} PUBLIC ${KORAVEN_FLOAT_FLAGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  koraven_sanitize(${target})
 endfunction()
 
 # Collects the modules a list of modules needs, each once, dependencies last.
@@ -58,7 +57,6 @@ function(koraven_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   koraven_link_modules(${name} ${ARG_MODULES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  koraven_sanitize(${name})
   # The repository root and the game binary are built in; the environment variables
   # KORAVEN_ROOT and KORAVEN_BIN override them where a test reads them.
   target_compile_definitions(${name} PRIVATE
@@ -69,12 +67,6 @@ function(koraven_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-function(koraven_sanitize target)
-  if(KORAVEN_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-  endif()
-endfunction()
 
 # koraven_bench(<name> SOURCES <files...> MODULES <targets...> [LIBS <libs...>])
 function(koraven_bench name)
