@@ -55,22 +55,16 @@ void Drivetrain::OnFixedStep() {
         engineAngularVelo -= 100.0f;
     }
 
-    if (ratio == 0.0f) {
-        // Neutral: the engine revs freely and the body feels its reaction. Friction slows
-        // the engine down but never turns it backwards.
-        engineAngularVelo += (engineTorque - friction) / engineInertia * step;
-        if (engineAngularVelo < 0.0f) engineAngularVelo = 0.0f;
-        if (Rigidbody* rb = body_.get()) rb->AddTorque(-engineTorque * engineOrientation);
-    } else {
-        const vehicle::WheelDriveResult drive =
-            vehicle::DriveWheels(poweredWheels, {.ratio = ratio,
-                                                 .engineTorque = engineTorque,
-                                                 .friction = friction,
-                                                 .engineInertia = engineInertia,
-                                                 .lockCoefficient = differentialLockCoefficient});
-        slipRatio = drive.slipRatio;
-        engineAngularVelo = ratio * drive.averageSpin;
-    }
+    const vehicle::EngineStepResult engine =
+        vehicle::StepEngine(poweredWheels, body_.get(),
+                            {.ratio = ratio,
+                             .engineTorque = engineTorque,
+                             .friction = friction,
+                             .engineInertia = engineInertia,
+                             .lockCoefficient = differentialLockCoefficient},
+                            engineOrientation, engineAngularVelo, step);
+    engineAngularVelo = engine.engineAngularVelo;
+    slipRatio = engine.slipRatio;
 
     rpm = engineAngularVelo * kRadPerSecToRpm;
     slipRatio *= math::Sign(ratio);

@@ -62,4 +62,18 @@ WheelDriveResult DriveWheels(const std::vector<Ref<Wheel>>& wheels, const WheelD
     return out;
 }
 
+EngineStepResult StepEngine(const std::vector<Ref<Wheel>>& wheels, Rigidbody* body,
+                            const WheelDrive& drive, const Vec3& engineOrientation,
+                            float engineAngularVelo, float dt) {
+    if (drive.ratio == 0.0f) {
+        float spin =
+            engineAngularVelo + (drive.engineTorque - drive.friction) / drive.engineInertia * dt;
+        if (spin < 0.0f) spin = 0.0f;
+        if (body) body->AddTorque(-drive.engineTorque * engineOrientation);
+        return {spin, 0.0f};
+    }
+    const WheelDriveResult driven = DriveWheels(wheels, drive);
+    return {drive.ratio * driven.averageSpin, driven.slipRatio};
+}
+
 }  // namespace vehicle

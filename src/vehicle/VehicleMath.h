@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/math/Math.h"
 
 class Rigidbody;
 class Wheel;
@@ -37,5 +38,16 @@ struct WheelDriveResult {
 /// Splits drive torque, drag and reflected inertia evenly over the driven wheels; missing
 /// wheels in the list are skipped.
 WheelDriveResult DriveWheels(const std::vector<Ref<Wheel>>& wheels, const WheelDrive& drive);
+
+/// One fixed step of the engine's spin. In neutral (ratio 0) the engine revs freely:
+/// friction slows it but never turns it backwards, and the body feels the reaction torque
+/// along `engineOrientation`. In gear the driven wheels' mean spin sets it.
+struct EngineStepResult {
+    float engineAngularVelo = 0;  ///< rad/s
+    float slipRatio = 0;          ///< mean slip of the driven wheels (0 in neutral)
+};
+EngineStepResult StepEngine(const std::vector<Ref<Wheel>>& wheels, Rigidbody* body,
+                            const WheelDrive& drive, const Vec3& engineOrientation,
+                            float engineAngularVelo, float dt);
 
 }  // namespace vehicle
