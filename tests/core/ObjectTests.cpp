@@ -31,7 +31,16 @@ TEST(Scene, FindSeesOnlyActiveObjectsInSceneOrder) {
     EXPECT_NE(f.scene().FindPath("Gizli/Icinde"), nullptr);
     EXPECT_EQ(f.scene().ActiveObjects().size(), 2u);
 
+    // The list follows every change of the tree and of activation.
+    hidden->SetActive(true);
+    EXPECT_EQ(f.scene().ActiveObjects().size(), 4u);
+    f.Make("Yeni", wheel);
+    EXPECT_EQ(f.scene().ActiveObjects().size(), 5u);
+    hidden->SetActive(false);
+    EXPECT_EQ(f.scene().ActiveObjects().size(), 3u);
+
     car->SetActive(false);
+    EXPECT_EQ(f.scene().ActiveObjects().size(), 0u);
     EXPECT_EQ(f.scene().Find("FLTeker"), nullptr);
     EXPECT_FALSE(wheel->activeInHierarchy());
     EXPECT_TRUE(wheel->activeSelf());

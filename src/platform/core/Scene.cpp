@@ -30,7 +30,7 @@ GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
     (parent ? parent->children_ : roots_).push_back(std::move(go));
-    orderDirty_ = true;
+    MarkStructureChanged();
     return raw;
 }
 
@@ -73,9 +73,12 @@ GameObject* Scene::FindPath(std::string_view path) const {
 }
 
 std::vector<GameObject*> Scene::ActiveObjects() const {
-    std::vector<GameObject*> out;
-    CollectActive(roots_, out);
-    return out;
+    if (activeDirty_) {
+        activeObjects_.clear();
+        CollectActive(roots_, activeObjects_);
+        activeDirty_ = false;
+    }
+    return activeObjects_;
 }
 
 std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
@@ -281,7 +284,7 @@ void Scene::FlushDestroyed() {
         auto& siblings = go->parent_ ? go->parent_->children_ : roots_;
         std::erase_if(siblings, [go](const auto& p) { return p.get() == go; });
     }
-    orderDirty_ = true;
+    MarkStructureChanged();
 }
 
 void Scene::AddService(std::type_index type, std::unique_ptr<SceneService> service) {

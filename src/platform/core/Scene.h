@@ -141,7 +141,10 @@ public:
     void StopRoutines(const Component& owner);
     void AddRepeat(Component& owner, float delay, float period, std::function<void()> fn);
     void CancelRepeats(const Component& owner);
-    void MarkStructureChanged() { orderDirty_ = true; }
+    void MarkStructureChanged() {
+        orderDirty_ = true;
+        activeDirty_ = true;
+    }
     /// Components waiting for their first OnStart.
     void QueueStart(Component& c) { pendingStart_.push_back(Ref<Component>(&c)); }
     /// Runs set-up now, or at EndBuild while building.
@@ -198,6 +201,10 @@ private:
     mutable std::vector<Component*> order_;
     mutable std::vector<Component*> phaseOrder_[static_cast<int>(Phase::Count)];
     mutable bool orderDirty_ = true;
+    // Active objects in scene order, kept until objects are created, destroyed, moved or
+    // (de)activated; some components scan them every step.
+    mutable std::vector<GameObject*> activeObjects_;
+    mutable bool activeDirty_ = true;
     int buildDepth_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
     std::vector<SceneService*> serviceOrder_;
