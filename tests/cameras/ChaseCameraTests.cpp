@@ -184,12 +184,46 @@ TEST_F(ChaseCamera, BandEdgesCountAsOutside) {
         EXPECT_EQ(camera->ButonSağ, c.switchesOff);
         Lift();
     }
-    // The orbit area's edge at a quarter of the width: a finger there does not orbit.
-    Finger({300, 360});
-    const float before = camera->x;
-    camera->ButonSağ = false;
-    Finger({300, 300});
-    EXPECT_EQ(camera->x, before);
+    // The orbit area's edges, a quarter in from each side: a finger sliding along one
+    // turns nothing; just inside it turns the view.
+    const struct {
+        Vec2 from, to;
+        bool orbits;
+    } orbitEdges[] = {{{300, 300}, {300, 360}, false}, {{900, 300}, {900, 360}, false},
+                      {{800, 180}, {830, 180}, false}, {{800, 540}, {830, 540}, false},
+                      {{899, 500}, {899, 539}, true},  {{301, 181}, {331, 181}, true}};
+    for (const auto& c : orbitEdges) {
+        SCOPED_TRACE(testing::Message() << "orbit " << c.to.x << "," << c.to.y);
+        camera->ButonSağ = false;
+        Finger(c.from);
+        const float yaw = camera->x, pitch = camera->y;
+        Finger(c.to);
+        EXPECT_EQ(camera->x != yaw || camera->y != pitch, c.orbits);
+        Lift();
+    }
+}
+
+TEST_F(ChaseCamera, ClicksOnTheBandEdgesCountAsOutside) {
+    const struct {
+        int button;
+        Vec2 at;
+        bool followBefore, followAfter;
+    } cases[] = {
+        {0, {400, 360}, true, true},   {0, {720, 360}, true, true},   {0, {500, 180}, true, true},
+        {0, {500, 540}, true, true},   {0, {401, 539}, true, false},  {1, {500, 360}, false, false},
+        {1, {500, 504}, false, false}, {1, {720, 400}, false, false}, {1, {500, 300}, false, false},
+        {1, {719, 361}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "button " << c.button << " at " << c.at.x << "," << c.at.y);
+        camera->ButonSağ = c.followBefore;
+        input.SetMouse(c.at, c.button, true);
+        fx.Step(1, kStep);
+        input.SetMouse(c.at, c.button, false);
+        fx.Step(1, kStep);
+        EXPECT_EQ(camera->ButonSağ, c.followAfter);
+    }
 }
 
 TEST_F(ChaseCamera, ClicksInTheMiddleSwitchAutoFollow) {
