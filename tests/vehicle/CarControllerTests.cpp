@@ -192,6 +192,39 @@ TEST(CarController, TractionControlCutsTheThrottle) {
     EXPECT_FALSE(c.controller->ESP);
 }
 
+TEST(CarController, DriveSlipSetsThePedalRates) {
+    // One frame of 0.1 s from throttle 1 and brake 0.5, full pedal travel. Traction control
+    // acts from a slip of 0.1; the slower brake build-up and the quicker release from 0.2.
+    const struct {
+        float slip;
+        bool gas, brakePedal;
+        float throttle, brake;
+        bool esp;
+    } cases[] = {
+        {0.0999f, true, false, 1.0f, 0.0f, false},   // the pedal position, brake off
+        {0.1f, true, false, 0.9f, 0.0f, true},       // cut over twice the release time
+        {0.1999f, false, false, 0.8f, 0.3f, false},  // released over 0.5 s
+        {0.2f, false, false, 0.0f, 0.0f, false},     // released over 0.1 s
+        {0.1999f, false, true, 0.0f, 0.6f, false},   // brake builds up over 1 s
+        {0.2f, false, true, 0.0f, 0.51f, false},     // brake builds up over 10 s
+    };
+    for (const auto& k : cases) {
+        Controller c;
+        Time::deltaTime = 0.1f;
+        c.controller->throttle = 1.0f;
+        c.controller->brake = 0.5f;
+        c.controller->ThrottleDegeri = 1.0f;
+        c.controller->ThrottleInputDegeri = 1.0f;
+        c.controller->Gaz = k.gas;
+        c.controller->Fren = k.brakePedal;
+        c.drivetrain->slipRatio = k.slip;
+        c.controller->OnFrame();
+        EXPECT_NEAR(c.controller->throttle, k.throttle, 1e-5f) << k.slip;
+        EXPECT_NEAR(c.controller->brake, k.brake, 1e-5f) << k.slip;
+        EXPECT_EQ(c.controller->ESP, k.esp) << k.slip;
+    }
+}
+
 TEST(CarController, PedalsRampThrottleAndBrake) {
     Controller c;
     Time::deltaTime = 0.1f;
@@ -297,8 +330,8 @@ TEST(CarController, ThrottleRampsBackAfterAKeyboardShift) {
 TEST(CarController, TiltSteering) {
     const struct {
         float ax, target;
-    } cases[] = {{0.05f, 0.0f},   {-0.099f, 0.0f}, {0.5f, 0.45f},
-                 {-0.5f, -0.45f}, {0.8f, 1.0f},    {-1.0f, -1.0f}};
+    } cases[] = {{0.05f, 0.0f}, {-0.099f, 0.0f}, {0.1f, 0.018f}, {-0.1f, -0.018f},
+                 {0.5f, 0.45f}, {-0.5f, -0.45f}, {0.8f, 1.0f},   {-1.0f, -1.0f}};
     for (const auto& k : cases) {
         Controller c;
         c.controller->SensorAcik = true;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
@@ -123,6 +126,63 @@ TEST(Drivetrain, ReverseIsLimited) {
     b.SpinFor(3000.0f);
     b.FixedStep();
     EXPECT_NEAR(b.engine->rpm, 3000.0f, 0.5f);
+}
+
+TEST(Drivetrain, ReverseLimitTakesEngineSpeedAndTheShownRoadSpeed) {
+    // The road speed that counts is the one the speedometer shows, rounded: 80.4 shows as
+    // 80 and is still allowed.
+    const struct {
+        int gear;
+        float rpm, shownSpeed;
+        bool limited;
+    } cases[] = {
+        {0, 3101, 0, true},      {0, 3099, 0, false},    {0, 2000, 81, true}, {0, 2000, 80, false},
+        {0, 2000, 80.4f, false}, {0, 2000, 80.6f, true}, {2, 3200, 0, false}, {2, 2000, 81, false},
+    };
+    for (const auto& c : cases) {
+        SceneFixture f;
+        GameObject* car = f.Make("Araba");
+        auto* body = car->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        auto* d = car->AddComponent<Drivetrain>();
+        Wheel* left = f.Make("RLTeker", car)->AddComponent<Wheel>();
+        Wheel* right = f.Make("RRTeker", car)->AddComponent<Wheel>();
+        d->poweredWheels = {left, right};
+        d->gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f};
+        d->finalDriveRatio = 2.0f;
+        d->automatic = false;
+        f.Step();
+        d->gear = c.gear;
+        body->SetVelocity({0, 0, -c.shownSpeed / 4.5f});
+        const float ratio = d->gearRatios[c.gear] * d->finalDriveRatio;
+        left->angularVelocity = right->angularVelocity = c.rpm / kRpmPerRadPerSec / ratio;
+        d->OnFixedStep();
+        const std::string what = "gear " + std::to_string(c.gear) + " at " + std::to_string(c.rpm) +
+                                 " rpm, shown " + std::to_string(c.shownSpeed);
+        if (c.limited) {
+            EXPECT_EQ(d->rpm, 1000.0f) << what;
+            EXPECT_EQ(d->engineAngularVelo, 0.0f) << what;
+        } else {
+            EXPECT_NEAR(d->rpm, c.rpm, 0.5f) << what;
+        }
+    }
+}
+
+TEST(Drivetrain, OnlyFirstGearRaisesTheIdleWithThrottle) {
+    const struct {
+        int gear;
+        float throttle, rpm;
+    } cases[] = {{2, 0.5f, 2300}, {2, 1.0f, 3800}, {3, 1.0f, 800}, {1, 0.0f, 800}, {0, 1.0f, 800}};
+    for (const auto& c : cases) {
+        DrivetrainBench b;
+        b.engine->automatic = false;
+        b.engine->gear = c.gear;
+        b.engine->throttle = c.throttle;
+        b.engine->engineAngularVelo = 0.0f;
+        b.engine->rpm = 0.0f;
+        b.FixedStep();
+        EXPECT_NEAR(b.engine->rpm, c.rpm, 0.5f) << "gear " << c.gear << " throttle " << c.throttle;
+    }
 }
 
 TEST(Drivetrain, HoldingTheBrakeAtIdleTogglesReverseAndFirst) {
