@@ -35,7 +35,8 @@ GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
 }
 
 namespace {
-GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& objects, std::string_view name) {
+GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& objects,
+                       std::string_view name) {
     for (const auto& go : objects) {
         if (!go->activeInHierarchy()) continue;
         if (go->name == name) return go.get();
@@ -44,7 +45,8 @@ GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& objects, 
     return nullptr;
 }
 
-void CollectActive(const std::vector<std::unique_ptr<GameObject>>& objects, std::vector<GameObject*>& out) {
+void CollectActive(const std::vector<std::unique_ptr<GameObject>>& objects,
+                   std::vector<GameObject*>& out) {
     for (const auto& go : objects) {
         if (!go->activeInHierarchy()) continue;
         out.push_back(go.get());
@@ -103,7 +105,9 @@ void Scene::Destroy(GameObject* object) {
     destroyQueue_.push_back(Ref<GameObject>(object));
 }
 
-void Scene::BeginBuild() { ++buildDepth_; }
+void Scene::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Scene::EndBuild() {
     assert(buildDepth_ > 0);
@@ -142,7 +146,7 @@ void Scene::RebuildOrder() const {
     for (auto& list : phaseOrder_) list.clear();
     for (Component* c : order_) {
         const TypeInfo::Calls& calls = c->type().calls;
-        const bool wanted[] = {calls.start, calls.fixedStep, calls.frame, calls.lateFrame, calls.gui};
+        const bool wanted[] = {calls.fixedStep, calls.frame, calls.lateFrame, calls.gui};
         for (int p = 0; p < static_cast<int>(Phase::Count); ++p)
             if (wanted[p]) phaseOrder_[p].push_back(c);
     }
@@ -203,7 +207,8 @@ void Scene::Resume(RoutineEntry& entryRef) {
 void Scene::Schedule(RoutineEntry& entry) {
     const Routine::Wake& wake = entry.handle.promise().wake;
     entry.wakeFrame = Time::frameCount;
-    entry.wakeTime = wake.kind == Routine::Wake::Kind::Seconds ? Time::time + wake.seconds : Time::time;
+    entry.wakeTime =
+        wake.kind == Routine::Wake::Kind::Seconds ? Time::time + wake.seconds : Time::time;
 }
 
 void Scene::StopRoutines(const Component& owner) {
@@ -213,7 +218,8 @@ void Scene::StopRoutines(const Component& owner) {
 
 void Scene::AddRepeat(Component& owner, float delay, float period, std::function<void()> fn) {
     if (!owner.gameObject().activeInHierarchy()) return;
-    repeats_.push_back(RepeatEntry{Ref<Component>(&owner), &owner, Time::time + delay, period, std::move(fn)});
+    repeats_.push_back(
+        RepeatEntry{Ref<Component>(&owner), &owner, Time::time + delay, period, std::move(fn)});
 }
 
 void Scene::CancelRepeats(const Component& owner) {
@@ -244,9 +250,15 @@ void Scene::RunRoutines() {
         const Routine::Wake& wake = r.handle.promise().wake;
         bool ready = false;
         switch (wake.kind) {
-            case Routine::Wake::Kind::Seconds: ready = Time::time >= r.wakeTime; break;
-            case Routine::Wake::Kind::Until: ready = !wake.ready || wake.ready(); break;
-            default: ready = true; break;
+            case Routine::Wake::Kind::Seconds:
+                ready = Time::time >= r.wakeTime;
+                break;
+            case Routine::Wake::Kind::Until:
+                ready = !wake.ready || wake.ready();
+                break;
+            default:
+                ready = true;
+                break;
         }
         if (ready) Resume(routines_[i]);
     }
@@ -291,6 +303,7 @@ void Scene::AddService(std::type_index type, std::unique_ptr<SceneService> servi
     SceneService* raw = service.get();
     services_.emplace(type, std::move(service));
     serviceOrder_.push_back(raw);
-    std::stable_sort(serviceOrder_.begin(), serviceOrder_.end(),
-                     [](const SceneService* a, const SceneService* b) { return a->order() < b->order(); });
+    std::stable_sort(
+        serviceOrder_.begin(), serviceOrder_.end(),
+        [](const SceneService* a, const SceneService* b) { return a->order() < b->order(); });
 }

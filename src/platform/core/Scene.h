@@ -130,7 +130,7 @@ public:
     // The frame loop's view of the scene.
     /// Every component, depth first in object order, then component order.
     const std::vector<Component*>& ComponentsInOrder() const;
-    enum class Phase { Start, FixedStep, Frame, LateFrame, Gui, Count };
+    enum class Phase { FixedStep, Frame, LateFrame, Gui, Count };
     /// The components whose type overrides the phase's call, in scene order. The list is
     /// brought up to date only here, so it stays valid while the frame loop walks it.
     const std::vector<Component*>& ComponentsFor(Phase phase) const;

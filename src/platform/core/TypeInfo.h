@@ -20,8 +20,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -40,7 +40,8 @@ public:
     virtual ~LoadContext() = default;
     /// Asks for the object at `path` once the whole scene (or prefab) is built; `assign`
     /// receives it, or null (with one log line) when it cannot be found.
-    virtual void DeferReference(const std::string& path, std::function<void(GameObject*)> assign) = 0;
+    virtual void DeferReference(const std::string& path,
+                                std::function<void(GameObject*)> assign) = 0;
     /// A template by prefab name (a file in assets/prefabs), loaded once and cached.
     virtual std::string LoadPrefab(const std::string& name, Prefab& out) = 0;
 };
@@ -67,11 +68,11 @@ Json& Append(Json& array);
 template <class T, class Enable = void>
 struct FieldCodec;
 
-#define KORAVEN_DECLARE_CODEC(T)                                            \
-    template <>                                                             \
-    struct FieldCodec<T> {                                                  \
-        static std::string Read(const Json& j, T& out, LoadContext& ctx);   \
-        static void Write(const T& value, Json& out);                       \
+#define KORAVEN_DECLARE_CODEC(T)                                          \
+    template <>                                                           \
+    struct FieldCodec<T> {                                                \
+        static std::string Read(const Json& j, T& out, LoadContext& ctx); \
+        static void Write(const T& value, Json& out);                     \
     }
 
 KORAVEN_DECLARE_CODEC(bool);
@@ -158,19 +159,19 @@ public:
     std::vector<FieldInfo> fields;
     /// Which per-step calls the type overrides; the frame loop calls only those.
     struct Calls {
-        bool start = true, fixedStep = true, frame = true, lateFrame = true, gui = true;
+        bool fixedStep = true, frame = true, lateFrame = true, gui = true;
     } calls;
 
     template <class C, class F>
     TypeInfo& Field(std::string fieldName, F C::*member) {
-        fields.push_back(FieldInfo{
-            std::move(fieldName),
-            [member](Component& c, const Json& j, LoadContext& ctx) {
-                return FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx);
-            },
-            [member](const Component& c, Json& out) {
-                FieldCodec<F>::Write(static_cast<const C&>(c).*member, out);
-            }});
+        fields.push_back(FieldInfo{std::move(fieldName),
+                                   [member](Component& c, const Json& j, LoadContext& ctx) {
+                                       return FieldCodec<F>::Read(j, static_cast<C&>(c).*member,
+                                                                  ctx);
+                                   },
+                                   [member](const Component& c, Json& out) {
+                                       FieldCodec<F>::Write(static_cast<const C&>(c).*member, out);
+                                   }});
         return *this;
     }
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -188,12 +189,11 @@ public:
         info->create = [] { return std::make_unique<T>(); };
         // A call the type does not override still names Component's own (empty) function.
         using Call = void (Component::*)();
-        info->calls.start = !std::is_same_v<decltype(&T::OnStart), Call>;
         info->calls.fixedStep = !std::is_same_v<decltype(&T::OnFixedStep), Call>;
         info->calls.frame = !std::is_same_v<decltype(&T::OnFrame), Call>;
         info->calls.lateFrame = !std::is_same_v<decltype(&T::OnLateFrame), Call>;
         info->calls.gui = !std::is_same_v<decltype(&T::OnGui), Call>;
-        if constexpr (requires(TypeInfo& t) { T::Describe(t); }) T::Describe(*info);
+        if constexpr (requires(TypeInfo & t) { T::Describe(t); }) T::Describe(*info);
         Add(std::move(info));
         return true;
     }
@@ -214,8 +214,9 @@ private:
 #define KORAVEN_CAT_(a, b) a##b
 #define KORAVEN_CAT(a, b) KORAVEN_CAT_(a, b)
 /// Registers a component type under its class name.
-#define KORAVEN_COMPONENT(Type) \
-    [[maybe_unused]] static const bool KORAVEN_CAT(kRegistered_, __LINE__) = TypeRegistry::Get().Register<Type>(#Type)
+#define KORAVEN_COMPONENT(Type)                                              \
+    [[maybe_unused]] static const bool KORAVEN_CAT(kRegistered_, __LINE__) = \
+        TypeRegistry::Get().Register<Type>(#Type)
 
 // Definitions that need GameObject.
 #include "platform/core/GameObject.h"
