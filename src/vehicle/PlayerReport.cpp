@@ -28,10 +28,6 @@ GameObject* FindPlayerCar(const Scene& scene) {
     return scene.Find(carName);
 }
 
-std::string GearLabel(int gear) {
-    return gear == 0 ? "R" : gear == 1 ? "N" : std::to_string(gear - 1);
-}
-
 /// Follows the player car at the end of every frame.
 class PlayerLog final : public EngineSystem {
 public:
@@ -84,7 +80,7 @@ public:
         // A demo run ends with one line that says how the drive went.
         if (demo_) {
             std::string gears;
-            for (int g : log_->gears) gears += (gears.empty() ? "" : " ") + GearLabel(g);
+            for (int g : log_->gears) gears += (gears.empty() ? "" : " ") + vehicle::GearLabel(g);
             std::fprintf(summaryOut_, "Demo drive: %.0f m, top displayed speed %d, gears used %s\n",
                          log_->distance, log_->topDisplayedSpeed, gears.c_str());
             std::fflush(summaryOut_);
@@ -117,7 +113,7 @@ public:
             player["distance"] = log_->distance;
             player["topDisplayedSpeed"] = log_->topDisplayedSpeed;
             nlohmann::json gears = nlohmann::json::array();
-            for (int g : log_->gears) gears.push_back(GearLabel(g));
+            for (int g : log_->gears) gears.push_back(vehicle::GearLabel(g));
             player["gearsUsed"] = gears;
         }
         report["player"] = std::move(player);

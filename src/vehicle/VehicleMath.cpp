@@ -16,6 +16,12 @@ int DisplayedSpeed(const Rigidbody* body) {
     return body ? DisplayedSpeed(math::Length(body->velocity())) : 0;
 }
 
+std::string GearLabel(int gear) {
+    if (gear == 0) return "R";
+    if (gear == 1) return "N";
+    return std::to_string(gear - 1);
+}
+
 float EngineTorque(float rpm, float maxTorque, float torqueRPM, float maxPower, float powerRPM,
                    float maxRPM) {
     if (rpm < 0.0f) return 0.0f;

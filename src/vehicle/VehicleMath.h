@@ -2,6 +2,7 @@
 // Numbers of the car model shared by the controller, the drivetrains, the score and the
 // sounds.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -17,6 +18,10 @@ namespace vehicle {
 int DisplayedSpeed(float metresPerSecond);
 /// The displayed speed of a body; 0 without one.
 int DisplayedSpeed(const Rigidbody* body);
+
+/// The gear as the dashboard and the report show it: "R" for reverse (index 0), "N" for
+/// neutral (index 1), then "1" for first gear (index 2) and up.
+std::string GearLabel(int gear);
 
 /// The engine's full-throttle torque (N·m) at `rpm`: a parabola up to the torque peak,
 /// then a curve through the power peak, fading out just above maxRPM.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Time.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Scrollbar.h"
@@ -246,7 +248,7 @@ TEST(Drivetrain, Dashboard) {
     auto* rpm = b.Make("RPM")->AddComponent<Text>();
     auto* gearLabel = b.Make("Vites")->AddComponent<Text>();
     auto* bar = b.Make("Bar")->AddComponent<Scrollbar>();
-    auto* lampObject = b.Make("GeriVitesLambalariSol");
+    auto* lampObject = b.Make("GeriVitesLambalariSol", b.car);
     auto* lamp = lampObject->AddComponent<Light>();
     auto* otherLight = b.Make("Sokak")->AddComponent<Light>();
     b.engine->RPMNesnesi = rpm;
@@ -274,6 +276,35 @@ TEST(Drivetrain, Dashboard) {
     EXPECT_TRUE(otherLight->enabled());
 }
 
+TEST(Drivetrain, EachCarSwitchesOnlyItsOwnReversingLamps) {
+    // Two player-type cars, each with a lamp deep in its own tree, and a stray lamp of the
+    // track that belongs to no car.
+    DrivetrainBench b;
+    GameObject* otherCar = b.Make("Araba2");
+    auto* other = otherCar->AddComponent<Drivetrain>();
+    other->gearRatios = b.engine->gearRatios;
+    other->automatic = false;
+    b.engine->automatic = false;
+    Light* ownLamp = b.Make("GeriVitesLambalariSag", b.Make("Arka", b.car))->AddComponent<Light>();
+    Light* otherLamp = b.Make("GeriVitesLambalariSag", otherCar)->AddComponent<Light>();
+    Light* trackLamp = b.Make("GeriVitesLambalariDepo")->AddComponent<Light>();
+    b.Step();  // the second car starts
+
+    b.engine->gear = 0;
+    other->gear = 2;
+    b.Step();
+    EXPECT_TRUE(ownLamp->enabled());
+    EXPECT_FALSE(otherLamp->enabled());
+    EXPECT_TRUE(trackLamp->enabled());  // untouched
+
+    b.engine->gear = 2;
+    other->gear = 0;
+    b.Step();
+    EXPECT_FALSE(ownLamp->enabled());
+    EXPECT_TRUE(otherLamp->enabled());
+    EXPECT_TRUE(trackLamp->enabled());
+}
+
 TEST(Drivetrain, MissingLabelsAndWheelsDoNotStopTheEngine) {
     SceneFixture f;
     auto* d = f.Make("Araba")->AddComponent<Drivetrain>();
@@ -289,6 +320,36 @@ TEST(Drivetrain, MissingLabelsAndWheelsDoNotStopTheEngine) {
 }
 
 using AktarmaBench = Bench<AktarmaOrganlari>;
+
+TEST(AktarmaOrganlari, SceneFilesSetTheSameFieldsInTheSameOrder) {
+    // The computer car's fields are the player car's without the dashboard.
+    auto names = [](const char* type) {
+        std::vector<std::string> out;
+        const TypeInfo* info = TypeRegistry::Get().Find(type);
+        if (info)
+            for (const FieldInfo& field : info->fields) out.push_back(field.name);
+        return out;
+    };
+    std::vector<std::string> player = names("Drivetrain");
+    const std::vector<std::string> computer = names("AktarmaOrganlari");
+    ASSERT_EQ(player.size(), 24u);
+    EXPECT_EQ(player.front(), "poweredWheels");
+    EXPECT_EQ(player[20], "engineAngularVelo");
+    EXPECT_EQ(std::vector<std::string>(player.begin() + 21, player.end()),
+              (std::vector<std::string>{"RPMNesnesi", "VitesNesnesi", "RPMGosterge"}));
+    player.resize(21);
+    EXPECT_EQ(computer, player);
+}
+
+TEST(AktarmaOrganlari, LeavesTheReversingLampsAlone) {
+    AktarmaBench b;
+    Light* lamp = b.Make("GeriVitesLambalariSol", b.car)->AddComponent<Light>();
+    lamp->SetEnabled(false);
+    b.engine->automatic = false;
+    b.engine->gear = 0;
+    b.FixedStep();
+    EXPECT_FALSE(lamp->enabled());
+}
 
 TEST(AktarmaOrganlari, DiffersFromThePlayerDrivetrain) {
     EXPECT_EQ(AktarmaOrganlari().torqueRPM, 4000.0f);
