@@ -11,8 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/SettingsStore.h"
-#include "profile/ProfileKeys.h"
+#include "profile/PlayerCar.h"
 #include "vehicle/CarController.h"
 
 KORAVEN_COMPONENT(ArabaKameraKontrol);
@@ -61,10 +60,7 @@ float ArabaKameraKontrol::ClampAngle(float angle, float min, float max) {
 }
 
 void ArabaKameraKontrol::OnStart() {
-    // A profile not seeded yet drives the car a fresh profile starts with.
-    const std::string car = SettingsStore::HasKey(profile::Araba.name)
-                                ? SettingsStore::GetString(profile::Araba.name)
-                                : std::string(profile::Araba.seed);
+    const std::string car = profile::PlayerCarName();
     ArabaNesnesi = scene().Find(car);
     GameObject* target = scene().Find(car + "KameraHedefi");
     Hedef = target ? &target->transform() : nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/PlayerCar.h"
+#include "profile/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
@@ -16,7 +16,7 @@ void ButtonKontrol::Describe(TypeInfo& t) {
 }
 
 void ButtonKontrol::OnStart() {
-    ArabaNesnesi = scene().Find(controls::PlayerCarName());
+    ArabaNesnesi = scene().Find(profile::PlayerCarName());
 }
 
 CarController* ButtonKontrol::Controller() const {

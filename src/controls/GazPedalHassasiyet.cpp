@@ -1,7 +1,7 @@
 #include "controls/GazPedalHassasiyet.h"
 
 #include "audio/EgzosPatlatma.h"
-#include "controls/PlayerCar.h"
+#include "profile/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
@@ -27,7 +27,7 @@ void GazPedalHassasiyet::Describe(TypeInfo& t) {
 
 void GazPedalHassasiyet::OnStart() {
     Resim = GetComponent<Image>();
-    ArabaNesnesi = scene().Find(controls::PlayerCarName());
+    ArabaNesnesi = scene().Find(profile::PlayerCarName());
 }
 
 float GazPedalHassasiyet::Travel() const {

@@ -1,6 +1,6 @@
 #include "controls/VitesCanvasScript.h"
 
-#include "controls/PlayerCar.h"
+#include "profile/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
@@ -24,7 +24,7 @@ void VitesCanvasScript::Describe(TypeInfo& t) {
 }
 
 void VitesCanvasScript::OnStart() {
-    ArabaNesnesi = scene().Find(controls::PlayerCarName());
+    ArabaNesnesi = scene().Find(profile::PlayerCarName());
     const std::string& name = gameObject().name;
     if (name != "M" && name != "+" && name != "-") return;
     // The drive starts with "A" alone on screen. A manual button that starts only later,

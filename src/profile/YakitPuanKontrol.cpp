@@ -20,6 +20,7 @@
 #include "profile/ProfileKeys.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
+#include "vehicle/VehicleMath.h"
 #include "vehicle/Wheel.h"
 
 KORAVEN_COMPONENT(YakıtPuanKontrol);
@@ -36,8 +37,7 @@ constexpr float kFullTank = 100.0f;    ///< fuel units that fill the gauge
 constexpr float kLowFuel = 10.0f;      ///< fuel units at and below which the warning runs
 constexpr float kCutOffRpm = 3500.0f;  ///< an empty tank cuts the pedals above this
 constexpr float kDriftSlip = 12.0f;    ///< m/s of sideways slip that counts as drifting
-constexpr float kFastSpeed = 180.0f;   ///< displayed speed above which points come in
-constexpr float kDisplayedSpeedScale = 4.5f;
+constexpr int kFastSpeed = 180;        ///< displayed speed above which points come in
 constexpr float kPointsPerSecond = 120.0f;
 constexpr float kRefuelRate = 3.0f;       ///< fuel units per second of standing in a station
 constexpr float kStandingSpeed = 0.2f;    ///< m/s below which the car counts as stopped
@@ -178,8 +178,7 @@ void YakıtPuanKontrol::OnFrame() {
         Time::timeScale = 1.0f;
     }
 
-    const float displayedSpeed = math::RoundHalfEven(CarSpeed() * kDisplayedSpeedScale);
-    if (displayedSpeed > kFastSpeed) {
+    if (vehicle::DisplayedSpeed(CarSpeed()) > kFastSpeed) {
         Score(dt);
         SetIconShown(HızSembol, true);
     } else {

@@ -1,7 +1,7 @@
 // The "player" part of the headless report: the player car's name, place, speed, engine
 // speed, gear and commands at exit, and over the whole run the distance it covered, its
 // top displayed speed and the gears it used. The player car is the object named by the
-// profile's car key (the first car when the profile has none yet).
+// profile's car key.
 
 #include <cstdio>
 #include <memory>
@@ -14,8 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/SettingsStore.h"
-#include "profile/ProfileKeys.h"
+#include "profile/PlayerCar.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/VehicleMath.h"
@@ -23,9 +22,7 @@
 namespace {
 
 GameObject* FindPlayerCar(const Scene& scene) {
-    std::string carName = SettingsStore::GetString(profile::Araba.name);
-    if (carName.empty()) carName = profile::Araba.seed;
-    return scene.Find(carName);
+    return scene.Find(profile::PlayerCarName());
 }
 
 /// Follows the player car at the end of every frame.

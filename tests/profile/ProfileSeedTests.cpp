@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
+#include "profile/PlayerCar.h"
 #include "profile/ProfileKeys.h"
 #include "profile/PuanYakitRenkGoster.h"
 #include "support/SceneFixture.h"
@@ -128,6 +129,17 @@ TEST(ProfileSeeding, AMenuWithoutItsDisplayStillSeeds) {
     menu.f.Step(2);
     for (const profile::KeyInfo& key : profile::kAllKeys)
         EXPECT_TRUE(SettingsStore::HasKey(key.name)) << key.name;
+}
+
+TEST(PlayerCar, IsTheStoredCarOrTheSeededOneBeforeAnySeeding) {
+    SettingsStoreSystem store;
+    // A track started before the menu ever seeded the profile drives the first car.
+    EXPECT_EQ(profile::PlayerCarName(), "Araba1");
+    SettingsStore::SetString(profile::Araba.name, "Araba3");
+    EXPECT_EQ(profile::PlayerCarName(), "Araba3");
+    // A stored name is used as it stands, even one no scene holds.
+    SettingsStore::SetString(profile::Araba.name, "");
+    EXPECT_EQ(profile::PlayerCarName(), "");
 }
 
 }  // namespace
