@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-#include "profile/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
+#include "profile/PlayerCar.h"
 #include "vehicle/CarController.h"
 
 KORAVEN_COMPONENT(ButtonKontrol);
+
+namespace {
+constexpr const char* kSteerRight = "SagYon";
+constexpr const char* kSteerLeft = "SolYon";
+}  // namespace
 
 void ButtonKontrol::Describe(TypeInfo& t) {
     t.Field("ArabaNesnesi", &ButtonKontrol::ArabaNesnesi);
@@ -32,9 +37,9 @@ void ButtonKontrol::Bas() {
         car->Fren = true;
         car->ThrottleDegeri = 1.0f;
         car->ThrottleInputDegeri = -1.0f;
-    } else if (ButonAdı == "SagYon") {
+    } else if (ButonAdı == kSteerRight) {
         car->steerInput = 1.0f;
-    } else if (ButonAdı == "SolYon") {
+    } else if (ButonAdı == kSteerLeft) {
         car->steerInput = -1.0f;
     } else if (ButonAdı == "ElFreni") {
         car->HandBrakeKey = true;
@@ -51,11 +56,24 @@ void ButtonKontrol::Birak() {
         car->Fren = false;
         car->ThrottleDegeri = 0.0f;
         car->ThrottleInputDegeri = 1.0f;
-    } else if (ButonAdı == "SagYon" || ButonAdı == "SolYon") {
-        car->steerInput = 0.0f;
+    } else if (ButonAdı == kSteerRight || ButonAdı == kSteerLeft) {
+        car->steerInput = HeldSteering();
     } else if (ButonAdı == "ElFreni") {
         car->HandBrakeKey = false;
     }
+}
+
+float ButtonKontrol::HeldSteering() const {
+    // As with the arrow keys, letting go of one steering button while a finger still holds
+    // a steering button of the same car steers the held way; with none held, straight.
+    for (GameObject* go : scene().ActiveObjects())
+        for (const ButtonKontrol* button : go->GetComponents<ButtonKontrol>()) {
+            if (button->pointers_.empty() || button->ArabaNesnesi.get() != ArabaNesnesi.get())
+                continue;
+            if (button->ButonAdı == kSteerRight) return 1.0f;
+            if (button->ButonAdı == kSteerLeft) return -1.0f;
+        }
+    return 0.0f;
 }
 
 void ButtonKontrol::OnPointerDown(const PointerEventData& data) {

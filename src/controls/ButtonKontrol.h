@@ -2,7 +2,8 @@
 // One hold-to-act button of the driving screen. ButonAdı says which control it is:
 // "SagYon" and "SolYon" steer right and left, "ElFreni" holds the handbrake,
 // "FrenPedalı" brakes (and, in reverse, drives) and "GazPedalı" holds the gas. A press
-// sets the car's input, every drag on the button sets it again, a release clears it.
+// sets the car's input, every drag on the button sets it again, a release clears it;
+// releasing one steering button while the other is held steers the held way.
 
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ private:
     void Bas();
     void Birak();
     CarController* Controller() const;
+    /// The steering of the steering buttons still held for this car: 1, -1 or 0.
+    float HeldSteering() const;
 
     /// Pointers holding the button, so a button hidden under a finger lets go.
     std::vector<int> pointers_;

@@ -1,13 +1,13 @@
 #include "controls/GazPedalHassasiyet.h"
 
 #include "audio/EgzosPatlatma.h"
-#include "profile/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "profile/PlayerCar.h"
 #include "vehicle/CarController.h"
 
 KORAVEN_COMPONENT(GazPedalHassasiyet);

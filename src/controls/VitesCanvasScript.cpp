@@ -1,9 +1,9 @@
 #include "controls/VitesCanvasScript.h"
 
-#include "profile/PlayerCar.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
+#include "profile/PlayerCar.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 

@@ -18,7 +18,7 @@ struct ButtonScreen : ControlsFixture {
     }
 };
 
-TEST(SteeringButtons, TheLastFingerWinsAndEitherReleaseCentres) {
+TEST(SteeringButtons, TheLastFingerWinsAndLiftingOneKeepsTheOtherHeld) {
     ButtonScreen s;
     s.fx.scene().BeginBuild();
     GameObject* right = s.Button("SagYon", "SagYon", {-600, -300});
@@ -30,14 +30,22 @@ TEST(SteeringButtons, TheLastFingerWinsAndEitherReleaseCentres) {
     EXPECT_EQ(s.controller->steerInput, 1.0f);
     s.Down(1, ControlsFixture::At(left));
     EXPECT_EQ(s.controller->steerInput, -1.0f);
+    // Lifting the left thumb while the right arrow is still held steers right at once,
+    // as rolling from one arrow key onto the other does, and stays so without a drag.
     s.Up(1);
-    EXPECT_EQ(s.controller->steerInput, 0.0f);
-    s.fx.Step(5);
-    EXPECT_EQ(s.controller->steerInput, 0.0f);
-    // The next drag on the still-held button steers right again.
-    s.Down(0, ControlsFixture::At(right, {30, 0}));
     EXPECT_EQ(s.controller->steerInput, 1.0f);
+    s.fx.Step(5);
+    EXPECT_EQ(s.controller->steerInput, 1.0f);
+    // And the other way round.
+    s.Down(1, ControlsFixture::At(left));
+    EXPECT_EQ(s.controller->steerInput, -1.0f);
     s.Up(0);
+    EXPECT_EQ(s.controller->steerInput, -1.0f);
+    // Two fingers on one arrow: the arrow is held until both lift.
+    s.Down(2, ControlsFixture::At(left, {30, 0}));
+    s.Up(1);
+    EXPECT_EQ(s.controller->steerInput, -1.0f);
+    s.Up(2);
     EXPECT_EQ(s.controller->steerInput, 0.0f);
 }
 

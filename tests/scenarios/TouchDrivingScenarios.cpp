@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -164,6 +165,32 @@ TEST(TouchDriving, TwoFingersHoldTheGasAndSteerAtOnce) {
     EXPECT_GT(t.Whole(kSpeed, 118), t.Whole(kSpeed, 60));
     EXPECT_EQ(t.At(kGas, 125), "false");
     EXPECT_EQ(t.Number(kSteering, 139), 0.0f);
+}
+
+TEST(TouchDriving, AThumbRollingFromOneArrowToTheOtherKeepsSteering) {
+    const std::string dir = MakeTempDir();
+    // On the 1280 x 720 headless screen the left arrow's centre is at (97, 100) px and the
+    // right arrow's at (250, 100). Finger 1 holds the left arrow; the thumb rolls onto the
+    // right arrow (finger 2) before it lifts off the left one.
+    auto touch = [](int frame, int id, float x, float y, const char* phase) {
+        return nlohmann::json{{"frame", frame},
+                              {"touch", {{"id", id}, {"x", x}, {"y", y}, {"phase", phase}}}};
+    };
+    const std::string script =
+        WriteScript(dir, {touch(10, 0, 1187, 60, "began"), touch(60, 1, 97, 100, "began"),
+                          touch(90, 2, 250, 100, "began"), touch(92, 1, 97, 100, "ended"),
+                          touch(150, 2, 250, 100, "ended"), touch(150, 0, 1187, 60, "ended")});
+    const GameRun run = DriveTrack(dir, script, 200);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Trace t = ReadTrace(dir + "/trace.csv");
+
+    EXPECT_LT(t.Number(kSteering, 89), -0.1f);  // the left arrow steers left
+    // Lifting the left arrow while the right one is still held keeps steering right, all
+    // the time the right one stays down, without waiting for the finger to move.
+    float least = 1.0f;
+    for (int f = 120; f < 150; ++f) least = std::min(least, t.Number(kSteering, f));
+    EXPECT_GT(least, 0.3f);
+    EXPECT_EQ(t.Number(kSteering, 199), 0.0f);  // both up: straight again
 }
 
 }  // namespace
