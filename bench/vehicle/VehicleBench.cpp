@@ -12,16 +12,14 @@
 #include <string>
 
 #include "platform/core/Time.h"
-#include "vehicle/TestCar.h"
+#include "support/CarFixture.h"
 
 namespace {
 
 void BM_WheelFixedStep(benchmark::State& state) {
-    SceneFixture f;
-    testcar::MakeFlatGround(f);
-    testcar::Car car = testcar::MakeCar(f);
+    CarFixture f;
     f.Simulate(1.0f);  // settled on its springs
-    Wheel* wheel = car.wheels[2];
+    Wheel* wheel = f.wheels[2];
     wheel->driveTorque = 300.0f;
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
@@ -35,18 +33,16 @@ void BM_WheelFixedStep(benchmark::State& state) {
 BENCHMARK(BM_WheelFixedStep);
 
 void BM_CarFixedStep(benchmark::State& state) {
-    SceneFixture f;
-    testcar::MakeFlatGround(f);
-    testcar::Car car = testcar::MakeCar(f);
+    CarFixture f;
     f.Simulate(1.0f);
     // Full throttle on a steady right-hand circle, so the car stays on the ground plane.
-    CarController* c = car.controller;
+    CarController* c = f.controller;
     c->Gaz = true;
     c->ThrottleDegeri = 0.6f;
     c->ThrottleInputDegeri = 1.0f;
     c->steerInput = 0.6f;
     for (auto _ : state) f.engine.Frame(Time::fixedDeltaTime);  // one fixed step per frame
-    state.counters["speed m/s"] = math::Length(car.body->velocity());
+    state.counters["speed m/s"] = math::Length(f.body->velocity());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CarFixedStep);

@@ -1,5 +1,5 @@
 #pragma once
-// A player car reduced to what the fuel and score controller touches, with its driving
+// The player car as the game loads it, with the fuel and score controller and its driving
 // screen: points label, fuel gauge with handle, fuel symbol, the drift and high-speed
 // icons, the +200 animation and the sounds. The vehicle parts are switched off so a test
 // sets engine speed, slip and speed by hand. Shared by the profile tests and benchmarks.
@@ -23,7 +23,7 @@
 #include "platform/ui/Text.h"
 #include "profile/ProfileKeys.h"
 #include "profile/YakitPuanKontrol.h"
-#include "support/SceneFixture.h"
+#include "support/CarFixture.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
@@ -50,15 +50,17 @@ inline BoxCollider* MakeVolume(SceneFixture& f, const std::string& name, const s
 struct Car {
     // Its own profile, empty until a test fills it before Build().
     SettingsStoreSystem store;
-    SceneFixture f;
+    // The player car, held back from set-up until Build(); it floats, so nothing but the
+    // test moves it.
+    CarFixture f{{.ground = false, .holdSetUp = true}};
 
-    GameObject* root = nullptr;
-    Rigidbody* body = nullptr;
-    CarController* controller = nullptr;
-    Drivetrain* drivetrain = nullptr;
-    Wheel* rearLeft = nullptr;
-    Wheel* rearRight = nullptr;
-    MeshRenderer* paint = nullptr;  ///< the body "Kaporta": paint and glass materials
+    GameObject* root = f.car;
+    Rigidbody* body = f.body;
+    CarController* controller = f.controller;
+    Drivetrain* drivetrain = f.drivetrain;
+    Wheel* rearLeft = f.wheels[2];
+    Wheel* rearRight = f.wheels[3];
+    MeshRenderer* paint = nullptr;  ///< the car's roof "KaportaTavan": paint and glass
     MeshRenderer* glass = nullptr;  ///< "KaportaCam" carries no paintable material
     MeshRenderer* other = nullptr;  ///< "Kapo": too short a name to count as body
     YakıtPuanKontrol* economy = nullptr;
@@ -77,9 +79,9 @@ struct Car {
     static constexpr Color kSymbolColor{0.9f, 0.6f, 0.1f, 1.0f};
     static constexpr Color kHandleColor{0.2f, 0.8f, 0.3f, 1.0f};
 
-    /// Builds the scene as a scene file would: every object first, then set-up.
+    /// Adds the driving screen and the fuel and score controller as a track does, then
+    /// runs the set-up with the profile the test has filled in.
     void Build() {
-        f.scene().BeginBuild();
         GameObject* hud = f.Make("Canvas");
         points = f.Make("Puan", hud)->AddComponent<Text>();
         points->text = "scene text";
@@ -102,32 +104,24 @@ struct Car {
         pickupAnimation->SetActive(false);
         GameObject* sounds = f.Make("Sesler");
 
-        root = f.Make("Araba1");
-        body = root->AddComponent<Rigidbody>();
-        body->useGravity = false;
-        controller = root->AddComponent<CarController>();
-        drivetrain = root->AddComponent<Drivetrain>();
-        GameObject* rl = f.Make("RLTeker", root);
-        GameObject* rr = f.Make("RRTeker", root);
-        rearLeft = rl->AddComponent<Wheel>();
-        rearRight = rr->AddComponent<Wheel>();
-
-        auto makeBody = [&](const char* name, std::vector<Material> materials) {
-            GameObject* go = f.Make(name, root);
-            auto* renderer = go->AddComponent<MeshRenderer>();
+        // The roof is body work that also holds glass; two more parts show which names
+        // and materials the paint leaves alone.
+        paint = root->FindChild("KaportaTavan")->GetComponent<MeshRenderer>();
+        paint->sharedMaterials.push_back({.name = "Cam"});
+        auto makePart = [&](const char* name, std::vector<Material> materials) {
+            auto* renderer = f.Make(name, root)->AddComponent<MeshRenderer>();
             renderer->sharedMaterials = std::move(materials);
             return renderer;
         };
-        paint = makeBody("Kaporta", {{.name = "Kaporta"}, {.name = "Cam"}});
-        glass = makeBody("KaportaCam", {{.name = "Cam"}});
-        other = makeBody("Kapo", {{.name = "Kaporta"}});
+        glass = makePart("KaportaCam", {{.name = "Cam"}});
+        other = makePart("Kapo", {{.name = "Kaporta"}});
 
         economy = root->AddComponent<YakıtPuanKontrol>();
         economy->ArabaNesnesi = root;
         economy->YakıtGöstergesi = gauge;
         economy->YakıtSembol = fuelSymbol;
-        economy->PuanTekerlek1 = rl;
-        economy->PuanTekerlek2 = rr;
+        economy->PuanTekerlek1 = &rearLeft->gameObject();
+        economy->PuanTekerlek2 = &rearRight->gameObject();
         economy->PuanMetni = points;
         economy->YakıtUyarıSesi = MakeSound(*sounds, "fuel_warning");
         economy->YakıtPompaSesi = MakeSound(*sounds, "pump");
@@ -136,13 +130,15 @@ struct Car {
         warning = economy->YakıtUyarıSesi.get();
         pump = economy->YakıtPompaSesi.get();
         reward = economy->HediyeKazanmaSesEfekti.get();
-        f.scene().EndBuild();
+        f.SetUp();
 
-        // The tests drive the engine speed, slip and speed themselves.
+        // The tests drive the engine speed, slip and speed themselves: no gravity and no
+        // air to slow the car between the test setting its speed and the frame reading it.
+        body->useGravity = false;
+        body->drag = 0.0f;
         controller->SetEnabled(false);
         drivetrain->SetEnabled(false);
-        rearLeft->SetEnabled(false);
-        rearRight->SetEnabled(false);
+        for (Wheel* w : f.wheels) w->SetEnabled(false);
         drivetrain->rpm = 0.0f;
     }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/EconomyCar.h"
-#include "vehicle/TestCar.h"
+#include "support/CarFixture.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ TEST(PaintGate, AColourTheCarsPaletteLacksShowsTheFirstColour) {
 TEST(PaintGate, WithoutAStoredColourTheCarKeepsItsScenePaint) {
     Car car;
     car.Build();
-    EXPECT_EQ(PaintOf(*car.paint), Color::White());
+    EXPECT_EQ(PaintOf(*car.paint), car.paint->sharedMaterials[0].color);
     EXPECT_FALSE(SettingsStore::HasKey(profile::Renk.name));
 }
 
@@ -242,27 +242,27 @@ TEST(Pickup, PaintGatesAndPickupsShareOneCounter) {
     EXPECT_EQ(car.economy->sayac, 0);
 }
 
-// The whole chain with real physics: a car with four colliders rolls through a gate.
+// The whole chain with real physics: the player car, with its four colliders, rolls
+// through a gate.
 TEST(PaintGate, ARealCarRollingThroughAGateIsPaintedOnce) {
     SettingsStoreSystem store;
     SettingsStore::SetInt(profile::Puan.name, 1000);
-    SceneFixture f;
-    testcar::MakeFlatGround(f);
-    testcar::Car car = testcar::MakeCar(f);
-    auto* economy = car.root->AddComponent<YakıtPuanKontrol>();
-    economy->ArabaNesnesi = car.root;
-
-    GameObject* gate = f.Make("BoyaKapisi");
-    gate->tag = "Boya";
-    gate->transform().SetPosition({0, 1.5f, 15.0f});
-    auto* volume = gate->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {8.0f, 2.0f, 1.0f};  // above the wheel rays, across all four colliders
+    const nlohmann::json gate = {
+        {"name", "BoyaKapisi"},
+        {"tag", "Boya"},
+        {"position", {0, 1.5, 15}},
+        // From the ground up over the roof: the wheels' rays pass through trigger volumes.
+        {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {8, 3, 1}}}}}};
+    CarFixture f({.car = {{"components",
+                           {{{"type", "YakıtPuanKontrol"}, {"ArabaNesnesi", {{"ref", "."}}}}}}},
+                  .objects = {gate}});
+    auto* economy = f.car->GetComponent<YakıtPuanKontrol>();
+    ASSERT_NE(economy, nullptr);
 
     f.Simulate(0.5f);  // settle on the suspension
-    car.body->SetVelocity({0, 0, 15.0f});
+    f.body->SetVelocity({0, 0, 15.0f});
     f.Simulate(3.0f);
-    ASSERT_GT(car.root->transform().position().z, 25.0f) << "the car went through the gate";
+    ASSERT_GT(f.car->transform().position().z, 25.0f) << "the car went through the gate";
     EXPECT_EQ(economy->sayac, 1);
     EXPECT_EQ(SettingsStore::GetInt(profile::Renk.name), 1);
     EXPECT_EQ(SettingsStore::GetInt(profile::Puan.name), 800);

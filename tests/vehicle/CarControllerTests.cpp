@@ -1,6 +1,7 @@
 // Command shaping of the player car: steering rates, pedals, traction control, the
 // reverse latch, the throttle ramp after a shift, tilt steering, lamps and the speed label.
-// The car floats without gravity or wheels' forces, so its speed is what the test sets.
+// The player car as the game loads it, floating without gravity and with its wheels at
+// rest, so its speed is what the test sets.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
-#include "support/SceneFixture.h"
+#include "support/CarFixture.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/VehicleMath.h"
@@ -20,29 +21,20 @@
 
 namespace {
 
-struct Controller : SceneFixture {
+struct Controller : CarFixture {
     InputSystem input;
-    GameObject* car;
-    Rigidbody* body;
-    CarController* controller;
-    Drivetrain* drivetrain;
-    Wheel* front;
-    Text* speedLabel;
+    Wheel* front = wheels[0];
+    Text* speedLabel = nullptr;
 
-    Controller() {
+    Controller()
+        : CarFixture({.ground = false, .beforeSetUp = [](CarFixture& f) {
+                          f.controller->HızTextNesnesi = f.Make("Hiz")->AddComponent<Text>();
+                      }}) {
+        speedLabel = controller->HızTextNesnesi.get();
         engine.AddSystem(input);
-        car = Make("Araba1");
-        body = car->AddComponent<Rigidbody>();
         body->useGravity = false;
-        body->SetMass(1000.0f);
-        car->AddComponent<BoxCollider>()->size = {1.7f, 1.0f, 4.0f};
-        drivetrain = car->AddComponent<Drivetrain>();
-        drivetrain->gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f};
-        controller = car->AddComponent<CarController>();
-        front = Make("FLTeker", car)->AddComponent<Wheel>();
-        controller->wheels = {front};
-        speedLabel = Make("Hiz")->AddComponent<Text>();
-        controller->HızTextNesnesi = speedLabel;
+        // The wheels keep the spin, slip and commands they are given: no tyre forces.
+        for (Wheel* w : wheels) w->SetEnabled(false);
         Step();
     }
     ~Controller() { engine.RemoveSystem(input); }
@@ -78,6 +70,7 @@ TEST(DisplayedSpeed, RoundsHalvesToEven) {
 
 TEST(CarController, SpeedLabelShowsTheDisplayedSpeed) {
     Controller c;
+    c.body->drag = 0.0f;  // the air would take a hair off the speed before the label reads it
     // Speeds whose product with 4.5 comes out exactly at a half in single precision.
     const struct {
         float product;
@@ -344,20 +337,21 @@ TEST(CarController, TiltSteering) {
 
 TEST(CarController, BrakeLampsFollowTheBrakePedal) {
     Controller c;
-    GameObject* lamp = c.Make("FrenLambasi", c.car);
-    auto* renderer = lamp->AddComponent<MeshRenderer>();
+    ASSERT_FALSE(c.controller->FrenLambasiNesnesi.empty());
+    GameObject* lamp = c.controller->FrenLambasiNesnesi[0].get();
+    auto* renderer = lamp->GetComponent<MeshRenderer>();
+    // Only the lamp material changes colour; the lamp's other materials keep theirs.
     renderer->SetMaterials({Material{.name = "Kaporta"}, Material{.name = "FrenLambasiMaterial"}});
-    GameObject* lights = c.Make("FrenLambalari", c.car);
-    c.controller->FrenLambasiNesnesi = {lamp};
-    c.controller->FrenLambalariLights = lights;
-    c.controller->FrenLambasiKapaliRenk = {0.3f, 0, 0, 1};
-    c.controller->FrenLambasiAcikRenk = {1, 0.1f, 0.1f, 1};
+    GameObject* lights = c.controller->FrenLambalariLights.get();
+    const Color off = c.controller->FrenLambasiKapaliRenk;
+    const Color on = c.controller->FrenLambasiAcikRenk;
+    ASSERT_FALSE(off == on);
     c.Step();
     EXPECT_FALSE(lights->activeSelf());
-    EXPECT_EQ(renderer->materials()[1].color, (Color{0.3f, 0, 0, 1}));
+    EXPECT_EQ(renderer->materials()[1].color, off);
     c.Press(KeyCode::DownArrow);
     EXPECT_TRUE(lights->activeSelf());
-    EXPECT_EQ(renderer->materials()[1].color, (Color{1, 0.1f, 0.1f, 1}));
+    EXPECT_EQ(renderer->materials()[1].color, on);
     EXPECT_EQ(renderer->materials()[0].color, Color::White());
     c.Release(KeyCode::DownArrow);
     EXPECT_FALSE(lights->activeSelf());
@@ -379,11 +373,9 @@ TEST(CarController, HandbrakeTakesOneSecond) {
 TEST(CarController, SlipVeloIsTheWheelsMeanLessNineTenths) {
     Controller c;
     EXPECT_FLOAT_EQ(c.controller->slipVelo(), -0.9f);
-    c.front->slipVelo = 4.0f;
-    Wheel* rear = c.Make("RLTeker", c.car)->AddComponent<Wheel>();
-    rear->slipVelo = 2.0f;
-    c.controller->wheels.push_back(rear);
-    EXPECT_FLOAT_EQ(c.controller->slipVelo(), 2.1f);
+    const float slips[] = {4.0f, 2.0f, 1.0f, 0.6f};  // mean 1.9
+    for (int i = 0; i < 4; ++i) c.wheels[i]->slipVelo = slips[i];
+    EXPECT_FLOAT_EQ(c.controller->slipVelo(), 1.0f);
     c.controller->wheels.clear();
     EXPECT_FLOAT_EQ(c.controller->slipVelo(), -0.9f);
 }

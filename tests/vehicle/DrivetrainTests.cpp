@@ -12,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
+#include "support/CarFixture.h"
 #include "support/SceneFixture.h"
 #include "vehicle/AktarmaOrganlari.h"
 #include "vehicle/Drivetrain.h"
@@ -303,6 +304,36 @@ TEST(Drivetrain, EachCarSwitchesOnlyItsOwnReversingLamps) {
     EXPECT_FALSE(ownLamp->enabled());
     EXPECT_TRUE(otherLamp->enabled());
     EXPECT_TRUE(trackLamp->enabled());
+}
+
+TEST(Drivetrain, TwoOfThePlayerCarsOnOneTrackLightOnlyTheirOwnReversingLamps) {
+    CarFixture f(
+        {.objects = {{{"prefab", "Araba1"}, {"name", "Araba2"}, {"position", {6, 0.47, 0}}}}});
+    GameObject* second = f.scene().Find("Araba2");
+    ASSERT_NE(second, nullptr);
+    auto lampsOf = [](const GameObject& car) {
+        std::vector<Light*> lamps;
+        for (const auto& child : car.children())
+            if (child->name.starts_with("GeriVitesLambalari"))
+                for (Light* l : child->GetComponents<Light>()) lamps.push_back(l);
+        return lamps;
+    };
+    const std::vector<Light*> own = lampsOf(*f.car), other = lampsOf(*second);
+    ASSERT_FALSE(own.empty());
+    ASSERT_EQ(own.size(), other.size());
+    Drivetrain* secondEngine = second->GetComponent<Drivetrain>();
+    f.drivetrain->automatic = secondEngine->automatic = false;
+
+    f.drivetrain->gear = 0;  // the first car backs up, the second stays in first gear
+    f.Step(3);
+    for (Light* l : own) EXPECT_TRUE(l->enabled());
+    for (Light* l : other) EXPECT_FALSE(l->enabled());
+
+    f.drivetrain->gear = 2;
+    secondEngine->gear = 0;
+    f.Step(3);
+    for (Light* l : own) EXPECT_FALSE(l->enabled());
+    for (Light* l : other) EXPECT_TRUE(l->enabled());
 }
 
 TEST(Drivetrain, MissingLabelsAndWheelsDoNotStopTheEngine) {
