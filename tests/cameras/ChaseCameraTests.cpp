@@ -9,7 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/SettingsStore.h"
-#include "support/SceneFixture.h"
+#include "support/CarFixture.h"
 #include "vehicle/CarController.h"
 
 namespace {
@@ -21,7 +21,8 @@ constexpr float kStep = 0.02f;
 constexpr int kW = 1200;
 constexpr int kH = 720;
 
-/// A parked car with its camera target, and the chase camera with its probe point.
+/// The player car parked with its camera target at (0, 0.5, 0), and the chase camera with
+/// its probe point.
 class ChaseScene {
 public:
     explicit ChaseScene(Vec3 cameraEuler = {10, 0, 25})
@@ -30,17 +31,15 @@ public:
         Screen::height = kH;
         SettingsStore::SetString("Araba", "Araba1");
         fx.engine.AddSystem(input);
-        fx.scene().BeginBuild();
-        GameObject* car = fx.Make("Araba1");
-        controller = car->AddComponent<CarController>();
-        target = fx.Make("Araba1KameraHedefi");
-        target->transform().SetPosition({0, 0.5f, 0});
+        controller = fx.controller;
+        target = fx.car->FindChild("Araba1KameraHedefi");
         GameObject* eye = fx.Make("Kamera");
         eye->transform().SetPosition({0, 3, -8});
         eye->transform().SetEulerAngles(cameraEuler);
         camera = eye->AddComponent<ArabaKameraKontrol>();
         camera->RayCastNoktasi = fx.Make("RayCastNoktasi");
-        fx.scene().EndBuild();
+        fx.SetUp();
+        for (Wheel* w : fx.wheels) w->SetEnabled(false);  // its wheels at rest
         fx.Step(1, kStep);
     }
     ~ChaseScene() {
@@ -72,7 +71,12 @@ public:
     }
     float CameraYaw() const { return camera->transform().eulerAngles().y; }
 
-    SceneFixture fx;
+    // Parked: a kinematic body, so walls the tests put through it do not push it away, with
+    // its root where its camera target comes out at 0.5 m above the origin.
+    CarFixture fx{{.position = {0, -0.05f, 0},
+                   .ground = false,
+                   .car = {{"components", {{{"type", "Rigidbody"}, {"isKinematic", true}}}}},
+                   .holdSetUp = true}};
     InputSystem input;
     CarController* controller = nullptr;
     GameObject* target = nullptr;

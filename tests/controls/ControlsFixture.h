@@ -1,6 +1,7 @@
 #pragma once
-// A driving screen built in code: a canvas on a landscape screen, a car named by the
-// profile, and fingers that go down, move and lift on the screen's elements.
+// A driving screen built in code: a canvas on a landscape screen, the player car loaded
+// from its prefab and named by the profile, and fingers that go down, move and lift on the
+// screen's elements.
 
 #include <map>
 #include <string>
@@ -14,7 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "support/SceneFixture.h"
+#include "support/CarFixture.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 
@@ -29,19 +30,14 @@ public:
         SettingsStore::SetString("Araba", profileCar);
         fx.engine.AddSystem(input);
 
-        // The car's components only hold the values the controls write: with no rigid
-        // body the controller leaves them alone, and the gearbox is switched off so that
-        // the engine speed a test sets stays put.
-        car = fx.Make("Araba1");
-        controller = car->AddComponent<CarController>();
-        drivetrain = car->AddComponent<Drivetrain>();
-        drivetrain->gearRatios = {-3.4f, 0.0f, 3.4f, 2.1f, 1.45f, 1.1f, 0.87f};
-        drivetrain->SetEnabled(false);
-        exhaust = car->AddComponent<EgzosPatlatma>();
-        exhaust->ArabaNesnesi = car;
-        flame = fx.Make("Alev", car)->AddComponent<ParticleSystem>();
-        flame->playOnAwake = false;
-        exhaust->EgzosPatlatmaAteş = {flame};
+        // The car only holds the values the controls write: it floats with its wheels at
+        // rest, and the gearbox is switched off so that the engine speed a test sets
+        // stays put.
+        fx.body->useGravity = false;
+        for (Wheel* w : fx.wheels) w->SetEnabled(false);
+        fx.drivetrain->SetEnabled(false);
+        exhaust = car->GetComponent<EgzosPatlatma>();
+        flame = exhaust->EgzosPatlatmaAteş.at(0).get();
 
         canvasObject = fx.Make("Canvas");
         canvasObject->AddComponent<Canvas>();
@@ -80,11 +76,11 @@ public:
         Send();
     }
 
-    SceneFixture fx;
+    CarFixture fx{{.ground = false}};
     InputSystem input;
-    GameObject* car = nullptr;
-    CarController* controller = nullptr;
-    Drivetrain* drivetrain = nullptr;
+    GameObject* car = fx.car;
+    CarController* controller = fx.controller;
+    Drivetrain* drivetrain = fx.drivetrain;
     EgzosPatlatma* exhaust = nullptr;
     ParticleSystem* flame = nullptr;
     GameObject* canvasObject = nullptr;

@@ -217,10 +217,12 @@ TEST(BrakePedal, WithoutAnEventTriggerOrACarNothingHappens) {
 TEST(TouchDiagnostic, NamesWhatANewFingerLandsOnOnce) {
     ControlsFixture s(1280, 720);
     s.fx.scene().BeginBuild();
+    // Off to the side of the car, which is parked at the origin.
     GameObject* eye = s.fx.Make("Kamera0");
+    eye->transform().SetPosition({50, 0, 0});
     auto* camera = eye->AddComponent<Camera>();
     GameObject* box = s.fx.Make("Kutu");
-    box->transform().SetPosition({0, 0, 10});
+    box->transform().SetPosition({50, 0, 10});
     box->AddComponent<BoxCollider>()->size = {2, 2, 2};
     s.fx.Make("Tani")->AddComponent<PedalKontrol>()->Kamera = camera;
     s.fx.scene().EndBuild();

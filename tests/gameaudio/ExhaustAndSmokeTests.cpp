@@ -1,48 +1,44 @@
-// The exhaust backfire on lifting off the gas and the smoke of a slipping tyre.
+// The player car's exhaust backfire on lifting off the gas and the smoke of a slipping
+// tyre.
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "audio/EgzosPatlatma.h"
 #include "audio/LastikDumani.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
-#include "support/SceneFixture.h"
+#include "support/CarFixture.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
 
 namespace {
 
+/// The player car as the game loads it, floating with its wheels at rest, its engine
+/// speed set by the test.
 struct Exhaust {
-    SceneFixture f;
-    Drivetrain* drivetrain = nullptr;
-    AudioSource* bang = nullptr;
-    ParticleSystem* left = nullptr;
-    ParticleSystem* right = nullptr;
-    EgzosPatlatma* backfire = nullptr;
+    CarFixture f{{.ground = false}};
+    Drivetrain* drivetrain = f.drivetrain;
+    EgzosPatlatma* backfire = f.car->GetComponent<EgzosPatlatma>();
+    AudioSource* bang = backfire->EgzosPatlatmaEfekti.get();
+    ParticleSystem* left = backfire->EgzosPatlatmaAteş.at(0).get();
+    ParticleSystem* right = backfire->EgzosPatlatmaAteş.at(1).get();
 
     Exhaust() {
-        f.scene().BeginBuild();
-        GameObject* car = f.Make("Araba1");
-        drivetrain = car->AddComponent<Drivetrain>();
-        GameObject* pipe = f.Make("Egzoz", car);
-        bang = pipe->AddComponent<AudioSource>();
-        bang->clip = AudioClips::Get("backfire");
-        bang->playOnStart = false;
-        left = f.Make("AtesSol", pipe)->AddComponent<ParticleSystem>();
-        right = f.Make("AtesSag", pipe)->AddComponent<ParticleSystem>();
-        left->preset = right->preset = "flames";
-        backfire = car->AddComponent<EgzosPatlatma>();
-        backfire->ArabaNesnesi = car;
-        backfire->EgzosPatlatmaEfekti = bang;
-        backfire->EgzosPatlatmaAteş = {left, right};
-        f.scene().EndBuild();
+        f.body->useGravity = false;
+        for (Wheel* w : f.wheels) w->SetEnabled(false);
         drivetrain->SetEnabled(false);  // the test sets the engine speed
         f.Step();
     }
 };
+
+TEST(Backfire, ThePipeAndItsTwoFlamesAreTheCarsOwn) {
+    Exhaust car;
+    ASSERT_NE(car.bang, nullptr);
+    EXPECT_EQ(car.bang->gameObject().name, "Egzoz");
+    EXPECT_EQ(car.left->gameObject().parent(), &car.bang->gameObject());
+    EXPECT_EQ(car.right->gameObject().parent(), &car.bang->gameObject());
+    EXPECT_EQ(car.backfire->ArabaNesnesi.get(), car.f.car);
+}
 
 TEST(Backfire, TheFlamesWaitForTheFirstBackfire) {
     Exhaust car;
@@ -84,34 +80,15 @@ TEST(Backfire, ACarWithoutItsEngineOrEffectsDoesNothing) {
     car.backfire->Patlat();
 }
 
-/// A smoke template made in code, as a prefab file would give it.
-class SmokeTemplate final : public PrefabSource {
-public:
-    GameObject* Build(Scene& scene, GameObject* parent) const override {
-        GameObject* go = scene.CreateObject("LastikDumani", parent);
-        go->AddComponent<ParticleSystem>()->preset = "smoke";
-        return go;
-    }
-    std::string name() const override { return "LastikDumani"; }
-};
-
+/// The player car's rear left wheel with its tyre smoke, as the car prefab gives them.
 struct SmokingWheel {
-    SceneFixture f;
-    Wheel* wheel = nullptr;
-    LastikDumanı* smoke = nullptr;
+    CarFixture f{{.ground = false}};
+    Wheel* wheel = f.wheels[2];
+    LastikDumanı* smoke = wheel->gameObject().GetComponent<LastikDumanı>();
 
     SmokingWheel() {
-        f.scene().BeginBuild();
-        GameObject* car = f.Make("Araba1");
-        car->transform().SetPosition({5, 0, 0});
-        GameObject* wheelObject = f.Make("RLTeker", car);
-        wheelObject->transform().SetLocalPosition({-0.75f, 0.3f, -1.25f});
-        wheel = wheelObject->AddComponent<Wheel>();
-        smoke = wheelObject->AddComponent<LastikDumanı>();
-        smoke->wheelSlipAsphalt = Prefab(std::make_shared<SmokeTemplate>());
-        smoke->Tekerlek = wheel;
-        f.scene().EndBuild();
-        wheel->SetEnabled(false);  // the test sets the slip
+        f.body->useGravity = false;
+        for (Wheel* w : f.wheels) w->SetEnabled(false);  // the test sets the slip
     }
     /// One frame at 50 frames a second: exactly one fixed step.
     void Step(float slip) {
