@@ -52,6 +52,11 @@ nlohmann::json Ui(int frame, const char* action, const std::string& element) {
     return {{"frame", frame}, {action, "SurusKontrolleri/" + element}};
 }
 
+/// A finger on the screen: "began", "moved", "stationary" or "ended" at (x, y) px.
+nlohmann::json Touch(int frame, int id, float x, float y, const char* phase) {
+    return {{"frame", frame}, {"touch", {{"id", id}, {"x", x}, {"y", y}, {"phase", phase}}}};
+}
+
 const std::string kSteering = "Araba1:CarController.steering";
 const std::string kGear = "Araba1:Drivetrain.gear";
 const std::string kAutomatic = "Araba1:Drivetrain.automatic";
@@ -148,13 +153,9 @@ TEST(TouchDriving, TwoFingersHoldTheGasAndSteerAtOnce) {
     const std::string dir = MakeTempDir();
     // Headless screens are 1280 x 720, so one canvas unit is 2/3 px: the gas pedal's
     // centre sits 93 px from the right edge and 163 px up, the right arrow at (250, 100).
-    auto touch = [](int frame, int id, float x, float y, const char* phase) {
-        return nlohmann::json{{"frame", frame},
-                              {"touch", {{"id", id}, {"x", x}, {"y", y}, {"phase", phase}}}};
-    };
     const std::string script =
-        WriteScript(dir, {touch(10, 0, 1187, 60, "began"), touch(60, 1, 250, 100, "began"),
-                          touch(90, 1, 250, 100, "ended"), touch(120, 0, 1187, 60, "ended")});
+        WriteScript(dir, {Touch(10, 0, 1187, 60, "began"), Touch(60, 1, 250, 100, "began"),
+                          Touch(90, 1, 250, 100, "ended"), Touch(120, 0, 1187, 60, "ended")});
     const GameRun run = DriveTrack(dir, script, 140);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Trace t = ReadTrace(dir + "/trace.csv");
@@ -172,14 +173,10 @@ TEST(TouchDriving, AThumbRollingFromOneArrowToTheOtherKeepsSteering) {
     // On the 1280 x 720 headless screen the left arrow's centre is at (97, 100) px and the
     // right arrow's at (250, 100). Finger 1 holds the left arrow; the thumb rolls onto the
     // right arrow (finger 2) before it lifts off the left one.
-    auto touch = [](int frame, int id, float x, float y, const char* phase) {
-        return nlohmann::json{{"frame", frame},
-                              {"touch", {{"id", id}, {"x", x}, {"y", y}, {"phase", phase}}}};
-    };
     const std::string script =
-        WriteScript(dir, {touch(10, 0, 1187, 60, "began"), touch(60, 1, 97, 100, "began"),
-                          touch(90, 2, 250, 100, "began"), touch(92, 1, 97, 100, "ended"),
-                          touch(150, 2, 250, 100, "ended"), touch(150, 0, 1187, 60, "ended")});
+        WriteScript(dir, {Touch(10, 0, 1187, 60, "began"), Touch(60, 1, 97, 100, "began"),
+                          Touch(90, 2, 250, 100, "began"), Touch(92, 1, 97, 100, "ended"),
+                          Touch(150, 2, 250, 100, "ended"), Touch(150, 0, 1187, 60, "ended")});
     const GameRun run = DriveTrack(dir, script, 200);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Trace t = ReadTrace(dir + "/trace.csv");
