@@ -38,7 +38,7 @@ void InterimFollowCamera::Snap() {
 void InterimFollowCamera::OnLateFrame() {
     Transform* t = FindTarget();
     if (!t) return;
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     const Vec3 forward = t->forward();
     // A car on its nose or tail has no useful heading; keep the last one.
     if (forward.x * forward.x + forward.z * forward.z > 0.01f)

@@ -28,7 +28,7 @@ void AktarmaOrganlari::OnStart() {
 
 void AktarmaOrganlari::OnFixedStep() {
     if (gear < 0 || gear >= static_cast<int>(gearRatios.size())) return;
-    const float step = Time::fixedDeltaTime;
+    const float step = Time::fixedDeltaTime();
 
     const float ratio = gearRatios[gear] * finalDriveRatio;
     const float friction = engineBaseFriction + rpm * engineRPMFriction;

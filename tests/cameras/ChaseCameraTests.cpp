@@ -9,6 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SettingsStoreSystem.h"
 #include "support/SceneFixture.h"
 #include "vehicle/CarController.h"
 
@@ -24,12 +25,12 @@ constexpr int kH = 720;
 /// A parked car with its camera target, and the chase camera with its probe point.
 class ChaseScene {
 public:
-    explicit ChaseScene(Vec3 cameraEuler = {10, 0, 25})
-        : savedW_(Screen::width), savedH_(Screen::height) {
-        Screen::width = kW;
-        Screen::height = kH;
-        SettingsStore::SetString("Araba", "Araba1");
+    explicit ChaseScene(Vec3 cameraEuler = {10, 0, 25}) {
+        fx.engine.screen.width = kW;
+        fx.engine.screen.height = kH;
+        fx.engine.AddSystem(store);
         fx.engine.AddSystem(input);
+        SettingsStore::SetString("Araba", "Araba1");
         fx.scene().BeginBuild();
         GameObject* car = fx.Make("Araba1");
         controller = car->AddComponent<CarController>();
@@ -45,8 +46,6 @@ public:
     }
     ~ChaseScene() {
         fx.engine.RemoveSystem(input);
-        Screen::width = savedW_;
-        Screen::height = savedH_;
     }
 
     void Finger(Vec2 at) {
@@ -73,13 +72,11 @@ public:
     float CameraYaw() const { return camera->transform().eulerAngles().y; }
 
     SceneFixture fx;
+    SettingsStoreSystem store;
     InputSystem input;
     CarController* controller = nullptr;
     GameObject* target = nullptr;
     ArabaKameraKontrol* camera = nullptr;
-
-private:
-    int savedW_, savedH_;
 };
 
 class ChaseCamera : public ::testing::Test, public ChaseScene {};

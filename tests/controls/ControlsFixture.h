@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SettingsStoreSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -22,12 +23,12 @@ class ControlsFixture {
 public:
     /// The car object is always "Araba1"; the profile may name another car.
     explicit ControlsFixture(int screenWidth = 1920, int screenHeight = 1080,
-                             const char* profileCar = "Araba1")
-        : savedW_(Screen::width), savedH_(Screen::height) {
-        Screen::width = screenWidth;
-        Screen::height = screenHeight;
-        SettingsStore::SetString("Araba", profileCar);
+                             const char* profileCar = "Araba1") {
+        fx.engine.screen.width = screenWidth;
+        fx.engine.screen.height = screenHeight;
+        fx.engine.AddSystem(store);
         fx.engine.AddSystem(input);
+        SettingsStore::SetString("Araba", profileCar);
 
         // The car's components only hold the values the controls write: with no rigid
         // body the controller leaves them alone, and the gearbox is switched off so that
@@ -48,8 +49,6 @@ public:
     }
     ~ControlsFixture() {
         fx.engine.RemoveSystem(input);
-        Screen::width = savedW_;
-        Screen::height = savedH_;
     }
 
     /// A UI element at `position` (canvas units from the canvas centre) of `size`.
@@ -81,6 +80,7 @@ public:
     }
 
     SceneFixture fx;
+    SettingsStoreSystem store;
     InputSystem input;
     GameObject* car = nullptr;
     CarController* controller = nullptr;
@@ -98,6 +98,5 @@ private:
         fx.Step();
     }
 
-    int savedW_, savedH_;
     std::map<int, Vec2> fingers_;
 };

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/SceneFixture.h"
+#include "support/SilentAudio.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 struct Exhaust {
     SceneFixture f;
+    SilentAudio audio{f.engine};
     Drivetrain* drivetrain = nullptr;
     AudioSource* bang = nullptr;
     ParticleSystem* left = nullptr;

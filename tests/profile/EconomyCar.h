@@ -24,6 +24,7 @@
 #include "profile/ProfileKeys.h"
 #include "profile/YakitPuanKontrol.h"
 #include "support/SceneFixture.h"
+#include "support/SilentAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
@@ -51,6 +52,8 @@ struct Car {
     // Its own profile, empty until a test fills it before Build().
     SettingsStoreSystem store;
     SceneFixture f;
+    SilentAudio audio{f.engine};
+    Car() { f.engine.AddSystem(store); }
 
     GameObject* root = nullptr;
     Rigidbody* body = nullptr;
@@ -155,10 +158,10 @@ struct Car {
     /// One physics notification as a fixed step delivers it.
     template <class Call>
     void InFixedStep(Call call) {
-        const float frame = Time::deltaTime;
-        Time::deltaTime = Time::fixedDeltaTime;
+        const float frame = Time::deltaTime();
+        f.engine.clock().deltaTime = Time::fixedDeltaTime();
         call();
-        Time::deltaTime = frame;
+        f.engine.clock().deltaTime = frame;
     }
     void Enter(Collider& volume, int colliders = 4) {
         InFixedStep([&] {

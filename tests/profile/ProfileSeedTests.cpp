@@ -20,6 +20,7 @@ constexpr float kGaugeSceneSize = 0.3f;
 struct Menu {
     SettingsStoreSystem store;
     SceneFixture f;
+    Menu() { f.engine.AddSystem(store); }
     Text* points = nullptr;
     Image* swatch = nullptr;
     Scrollbar* gauge = nullptr;

@@ -244,9 +244,10 @@ TEST(Pickup, PaintGatesAndPickupsShareOneCounter) {
 
 // The whole chain with real physics: a car with four colliders rolls through a gate.
 TEST(PaintGate, ARealCarRollingThroughAGateIsPaintedOnce) {
-    SettingsStoreSystem store;
-    SettingsStore::SetInt(profile::Puan.name, 1000);
     SceneFixture f;
+    SettingsStoreSystem store;
+    f.engine.AddSystem(store);
+    SettingsStore::SetInt(profile::Puan.name, 1000);
     testcar::MakeFlatGround(f);
     testcar::Car car = testcar::MakeCar(f);
     auto* economy = car.root->AddComponent<YakıtPuanKontrol>();

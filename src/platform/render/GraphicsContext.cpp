@@ -6,15 +6,12 @@
 #include "platform/core/Screen.h"
 
 namespace {
-GraphicsContext* gCurrent = nullptr;
-}
-
-GraphicsContext* GraphicsContext::Current() {
-    return gCurrent;
-}
+// SDL's video subsystem holds one window with its context per process.
+bool gOpen = false;
+}  // namespace
 
 Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const WindowOptions& options) {
-    if (gCurrent) return Error{"a graphics context is already open"};
+    if (gOpen) return Error{"a graphics context is already open"};
     // Touches and the mouse stay separate: the input system reads each on its own.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -64,17 +61,16 @@ Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const WindowOpt
     ctx->context_ = context;
     ctx->gles_ = options.gles;
     ctx->fullscreen_ = options.fullscreen;
-    gCurrent = ctx.get();
+    gOpen = true;
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 &&
         ddpi > 0)
-        Screen::dpi = ddpi;
-    ctx->UpdateScreenSize();
+        ctx->dpi_ = ddpi;
     return ctx;
 }
 
 GraphicsContext::~GraphicsContext() {
-    if (gCurrent == this) gCurrent = nullptr;
+    gOpen = false;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -102,15 +98,15 @@ void GraphicsContext::SetFullscreen(bool on) {
     auto* window = static_cast<SDL_Window*>(window_);
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         fullscreen_ = on;
-    UpdateScreenSize();
 }
 
-void GraphicsContext::UpdateScreenSize() const {
+void GraphicsContext::UpdateScreenSize(ScreenSize& screen) const {
     const int w = drawableWidth(), h = drawableHeight();
     if (w > 0 && h > 0) {
-        Screen::width = w;
-        Screen::height = h;
+        screen.width = w;
+        screen.height = h;
     }
+    screen.dpi = dpi_;
 }
 
 std::vector<std::uint8_t> GraphicsContext::ReadPixels(int& width, int& height) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "platform/core/Screen.h"
 
 struct WindowOptions {
     int width = 1280;  ///< px, landscape by default
@@ -24,8 +25,6 @@ public:
     /// Opens the window and its context and makes it current; the error names what
     /// failed (with SDL's message).
     static Result<std::unique_ptr<GraphicsContext>> Create(const WindowOptions& options);
-    /// The open context, or null.
-    static GraphicsContext* Current();
 
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
@@ -47,8 +46,8 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
-    /// Drawable size into Screen::width/height.
-    void UpdateScreenSize() const;
+    /// The drawable size (when the window has one) and the display's dpi into `screen`.
+    void UpdateScreenSize(ScreenSize& screen) const;
     /// The colour buffer of the frame drawn so far, RGBA rows from the top down.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
     void Swap();
@@ -60,4 +59,5 @@ private:
     void* context_ = nullptr;
     bool gles_ = false;
     bool fullscreen_ = false;
+    float dpi_ = 96.0f;
 };

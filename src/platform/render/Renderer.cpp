@@ -18,7 +18,6 @@
 #include "platform/core/MeshFilter.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
@@ -28,54 +27,6 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Textures.h"
-
-// ---------------------------------------------------------------------------------------
-// Window events
-
-namespace {
-struct PumpListener {
-    int id;
-    EventPump::Listener fn;
-};
-std::vector<PumpListener>& PumpListeners() {
-    static std::vector<PumpListener> listeners;
-    return listeners;
-}
-}  // namespace
-
-int EventPump::AddListener(Listener listener) {
-    static int nextId = 1;
-    PumpListeners().push_back({nextId, std::move(listener)});
-    return nextId++;
-}
-
-void EventPump::RemoveListener(int id) {
-    std::erase_if(PumpListeners(), [id](const PumpListener& l) { return l.id == id; });
-}
-
-void EventPump::BeginFrame() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                Application::Quit();
-                break;
-            case SDL_WINDOWEVENT:
-                if (context_ && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                 event.window.event == SDL_WINDOWEVENT_RESIZED))
-                    context_->UpdateScreenSize();
-                break;
-            case SDL_KEYDOWN:
-                if (context_ && event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
-                    context_->ToggleFullscreen();
-                break;
-            default:
-                break;
-        }
-        if (InputSystem* input = InputSystem::Current()) input->FeedSdlEvent(&event);
-        for (const PumpListener& l : PumpListeners()) l.fn(&event);
-    }
-}
 
 // ---------------------------------------------------------------------------------------
 // Presenting and screenshots
@@ -97,23 +48,22 @@ bool FramePresenter::WritePng(GraphicsContext& context, const std::string& path)
     return true;
 }
 
-bool FramePresenter::FrameWanted() {
-    const GraphicsContext* ctx = GraphicsContext::Current();
-    if (!ctx) return false;
-    if (!ctx->drawOnDemand) return true;
-    if (Screenshot::HasPending()) return true;
-    if (current_)
-        for (const auto& [frame, file] : current_->scheduled_)
-            if (frame == Time::frameCount) return true;
+bool FramePresenter::FrameWanted() const {
+    if (!context_.drawOnDemand) return true;
+    if (!pending_.empty()) return true;
+    for (const auto& [frame, file] : scheduled_)
+        if (frame == Time::frameCount()) return true;
     return false;
 }
 
 void FramePresenter::EndOfFrame(Scene&) {
-    if (!context_ || !FrameWanted()) return;
+    if (!FrameWanted()) return;
     for (const auto& [frame, file] : scheduled_)
-        if (frame == Time::frameCount) WritePng(*context_, file);
-    for (const std::string& path : Screenshot::TakePending()) WritePng(*context_, path);
-    context_->Swap();
+        if (frame == Time::frameCount()) WritePng(context_, file);
+    std::vector<std::string> pending = std::move(pending_);
+    pending_.clear();
+    for (const std::string& path : pending) WritePng(context_, path);
+    context_.Swap();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -183,6 +133,8 @@ const Material kDefaultMaterial{.name = "Default"};
 }  // namespace
 
 struct SceneRenderer::Backend {
+    explicit Backend(GraphicsContext& window) : context(&window) {}
+    GraphicsContext* context;
     bool ready = false;
     bool failed = false;
     bool gles = false;
@@ -266,9 +218,7 @@ struct SceneRenderer::Backend {
     bool Init() {
         if (ready) return true;
         if (failed) return false;
-        GraphicsContext* ctx = GraphicsContext::Current();
-        if (!ctx) return false;
-        gles = ctx->gles();
+        gles = context->gles();
         if (!Link(lit, shaders::kLitVertex, shaders::kLitFragment) ||
             !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
             !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
@@ -453,19 +403,9 @@ struct SceneRenderer::Backend {
     }
 };
 
-namespace {
-SceneRenderer* gRenderer = nullptr;
-}
-
-SceneRenderer::SceneRenderer() : backend_(std::make_unique<Backend>()), previous_(gRenderer) {
-    gRenderer = this;
-}
-SceneRenderer::~SceneRenderer() {
-    if (gRenderer == this) gRenderer = previous_;
-}
-SceneRenderer* SceneRenderer::Current() {
-    return gRenderer;
-}
+SceneRenderer::SceneRenderer(GraphicsContext& context)
+    : backend_(std::make_unique<Backend>(context)) {}
+SceneRenderer::~SceneRenderer() = default;
 
 unsigned SceneRenderer::TextureId(const std::string& name) {
     if (!backend_->Init()) return 0;
@@ -504,8 +444,10 @@ Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForwa
 
 void SceneRenderer::Render(Scene& scene) {
     stats_ = RenderStats{};
-    GraphicsContext* ctx = GraphicsContext::Current();
-    if (!ctx || !FramePresenter::FrameWanted() || !backend_->Init()) return;
+    GraphicsContext* ctx = backend_->context;
+    const FramePresenter* presenter = engine() ? engine()->Get<FramePresenter>() : nullptr;
+    // Without a presenter every frame is drawn (benchmarks, tests that read pixels back).
+    if ((presenter && !presenter->FrameWanted()) || !backend_->Init()) return;
     Backend& b = *backend_;
     const int width = ctx->drawableWidth(), height = ctx->drawableHeight();
     if (width <= 0 || height <= 0) return;
@@ -773,5 +715,5 @@ void SceneRenderer::Render(Scene& scene) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(0);
-    if (Time::frameCount % 120 == 0) b.ForgetDeadMeshes();
+    if (Time::frameCount() % 120 == 0) b.ForgetDeadMeshes();
 }
