@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
 
 class GraphicsContext;
 
@@ -41,7 +42,8 @@ struct RenderStats {
 };
 
 /// Draws the scene from the main camera: shadow map, sky, opaque surfaces, transparent
-/// surfaces back to front, particles. Needs a current GraphicsContext.
+/// surfaces back to front, particles. Each frame it chooses what to draw (BuildDrawList)
+/// and then draws that list with OpenGL. Needs a current GraphicsContext.
 class SceneRenderer final : public EngineSystem {
 public:
     SceneRenderer();
@@ -59,6 +61,8 @@ public:
 private:
     struct Backend;
     std::unique_ptr<Backend> backend_;
+    MeshSummaries meshSummaries_;
+    DrawList drawList_;
     RenderStats stats_;
     SceneRenderer* previous_ = nullptr;
 };
