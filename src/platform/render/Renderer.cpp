@@ -165,6 +165,9 @@ Vec3 Rgb(const Color& c) {
 }
 
 constexpr int kShadowSize = shaders::kShadowMapSize;
+// Eight texels per pixel along the look make the ground sharp to the horizon; more costs
+// a software rasteriser dearly for little to see.
+constexpr float kAnisotropy = 8.0f;
 
 }  // namespace
 
@@ -172,6 +175,7 @@ struct SceneRenderer::Backend {
     bool ready = false;
     bool failed = false;
     bool gles = false;
+    float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
     Program lit, depth, sky, particle;
     GLuint skyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -255,6 +259,16 @@ struct SceneRenderer::Backend {
         GraphicsContext* ctx = GraphicsContext::Current();
         if (!ctx) return false;
         gles = ctx->gles();
+        // Anisotropic filtering keeps a texture seen at a glancing angle (the start line's
+        // checker, the road's lines far ahead) sharp without shimmer. OpenGL 4.6 has it;
+        // before that, and on OpenGL ES, it is an extension.
+        if ((!gles && epoxy_gl_version() >= 46) ||
+            epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+            GLfloat most = 1.0f;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+            anisotropy = std::clamp(most, 1.0f, kAnisotropy);
+        }
         if (!Link(lit, shaders::kLitVertex, shaders::kLitFragment) ||
             !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
             !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
@@ -320,10 +334,18 @@ struct SceneRenderer::Backend {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, image.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            const bool repeat = name != "particle";
+            // Our own smaller copies rather than the driver's: they fade fine patterns out
+            // gently (see MipChain). Trilinear filtering blends between them.
+            int level = 1;
+            for (const TextureImage& mip : textures::MipChain(image, repeat))
+                glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, mip.width, mip.height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, mip.rgba.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            const GLint wrap = name == "particle" ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            if (anisotropy > 1.0f)
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+            const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         } else {
