@@ -695,7 +695,7 @@ void SceneRenderer::Render(Scene& scene) {
     else
         drawList_.Clear();
     backend_->Draw(drawList_, width, height, stats_);
-    if (drawList_.hasCamera && Time::frameCount % 120 == 0) {
+    if (Time::frameCount % 120 == 0) {
         backend_->ForgetDeadMeshes();
         meshSummaries_.ForgetDead();
     }
