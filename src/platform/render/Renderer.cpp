@@ -15,14 +15,13 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
-#include "platform/core/MeshFilter.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
