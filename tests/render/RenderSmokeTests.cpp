@@ -148,6 +148,30 @@ TEST_P(RenderSmoke, LitRedBoxInFrontOfTheSky) {
     EXPECT_GT(renderer_->stats().drawCalls, 1);
 }
 
+TEST_P(RenderSmoke, SlantedEdgesAreSmoothedWhenTheContextIsMultisampled) {
+    if (context_->samples() == 0) GTEST_SKIP() << "no multisampling here";
+    LookingAlongZ();
+    // A glowing white box turned about the view axis: its left edge runs slantwise.
+    Shape("Kutu", {{"shape", "box"}, {"size", 2}},
+          {{.name = "Beyaz", .color = Color::Black(), .emission = Color::White(), .smoothness = 0}})
+        ->transform()
+        .SetPositionAndRotation({0, 1, 0}, math::FromEuler({0, 0, 20}));
+    const Picture pic = Shoot(std::string("edge-") + (GetParam() ? "gles" : "gl") + ".png");
+    ASSERT_EQ(pic.width, 320);
+    // Without multisampling a pixel on the edge is either sky or box; with it, the ones
+    // the edge cuts through are in between.
+    int blended = 0, rows = 0;
+    for (int y = 60; y < 120; ++y) {
+        int x = 1;
+        while (x < pic.width && pic.At(x, y).r < 240) ++x;
+        if (x >= pic.width - 1 || x < 3) continue;
+        ++rows;
+        if (pic.At(x - 1, y).r > pic.At(x - 3, y).r + 20) ++blended;
+    }
+    ASSERT_GT(rows, 30);
+    EXPECT_GT(blended, rows / 3);
+}
+
 TEST_P(RenderSmoke, TransparentGlassLetsTheBoxBehindShowThrough) {
     LookingAlongZ();
     Sun();

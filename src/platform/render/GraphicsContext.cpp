@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/core/Screen.h"
 
 namespace {
@@ -39,18 +41,29 @@ Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const WindowOpt
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.width, options.height, flags);
-    if (!window) return Error{std::string("cannot open the window: ") + SDL_GetError()};
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        std::string err = std::string("cannot create the ") +
-                          (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
-                          " context: " + SDL_GetError();
-        SDL_DestroyWindow(window);
-        return Error{std::move(err)};
+    // Multisampling is asked for first; a driver that cannot give it still gets a window
+    // and a context without. The pixel format is chosen with the window, so a second try
+    // needs a new window.
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string failure;
+    for (const int samples : {std::max(options.samples, 0), 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!window) {
+            failure = std::string("cannot open the window: ") + SDL_GetError();
+        } else if (!(context = SDL_GL_CreateContext(window))) {
+            failure = std::string("cannot create the ") +
+                      (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                      " context: " + SDL_GetError();
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+        if (context || samples == 0) break;
     }
+    if (!context) return Error{std::move(failure)};
     SDL_GL_MakeCurrent(window, context);
     // Vsync where the driver offers it; adaptive first, so a late frame is not held back.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -60,6 +73,9 @@ Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const WindowOpt
     ctx->window_ = window;
     ctx->context_ = context;
     ctx->gles_ = options.gles;
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    ctx->samples_ = samples;
     ctx->fullscreen_ = options.fullscreen;
     gOpen = true;
     float ddpi = 0;
@@ -118,7 +134,38 @@ std::vector<std::uint8_t> GraphicsContext::ReadPixels(int& width, int& height) c
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // The back buffer holds the frame just drawn, before it is shown.
     glReadBuffer(GL_BACK);
+    // A multisampled frame is read through a resolved copy: read directly, some drivers
+    // (Mesa's among them) give one sample per pixel and the smoothed edges are lost.
+    GLuint resolved = 0, copy = 0;
+    if (samples_ > 0) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        GLint alphaBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+        // OpenGL ES resolves only into the same format.
+        glGenRenderbuffers(1, &resolved);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolved);
+        glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+        glGenFramebuffers(1, &copy);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolved);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        if (glGetError() == GL_NO_ERROR) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, copy);
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (copy) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glDeleteFramebuffers(1, &copy);
+        glDeleteRenderbuffers(1, &resolved);
+    }
     // GL rows start at the bottom; images start at the top.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> tmp(row);

@@ -18,6 +18,10 @@ struct WindowOptions {
     bool hidden = false;  ///< headless captures: render without showing a window
     bool vsync = true;
     std::string title = "Koraven";
+    /// Multisample anti-aliasing samples per pixel (thin window frames and the start
+    /// line's checker stop crawling); the context is made without when the driver
+    /// cannot give them. 0: none.
+    int samples = 4;
 };
 
 class GraphicsContext {
@@ -33,6 +37,8 @@ public:
     void* sdlWindow() const { return window_; }   ///< SDL_Window*
     void* glContext() const { return context_; }  ///< SDL_GLContext
     bool gles() const { return gles_; }
+    /// Multisample anti-aliasing samples per pixel the context got (0: none).
+    int samples() const { return samples_; }
     /// Draw only frames that are captured (headless runs); windows draw every frame.
     bool drawOnDemand = false;
     /// "#version 330 core" or "#version 300 es": the first line of every shader.
@@ -58,6 +64,7 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
+    int samples_ = 0;
     bool fullscreen_ = false;
     float dpi_ = 96.0f;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
 
 class GraphicsContext;
 
@@ -22,7 +23,8 @@ struct RenderStats {
 };
 
 /// Draws the scene from the main camera: shadow map, sky, opaque surfaces, transparent
-/// surfaces back to front, particles, into the given window's context.
+/// surfaces back to front, particles, into the given window's context. Each frame it
+/// chooses what to draw (BuildDrawList) and then draws that list with OpenGL.
 class SceneRenderer final : public EngineSystem {
 public:
     explicit SceneRenderer(GraphicsContext& context);
@@ -40,6 +42,8 @@ public:
 private:
     struct Backend;
     std::unique_ptr<Backend> backend_;
+    MeshSummaries meshSummaries_;
+    DrawList drawList_;
     RenderStats stats_;
 };
 
