@@ -18,8 +18,8 @@ KORAVEN_COMPONENT(Spinner);
 class Counter final : public Component {
 public:
     float total = 0.0f;
-    void OnFrame() override { total += Time::deltaTime; }
-    void OnFixedStep() override { total += Time::fixedDeltaTime; }
+    void OnFrame() override { total += Time::deltaTime(); }
+    void OnFixedStep() override { total += Time::fixedDeltaTime(); }
 };
 KORAVEN_COMPONENT(Counter);
 

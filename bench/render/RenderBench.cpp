@@ -61,7 +61,8 @@ void BM_FrameOf500LitObjects(benchmark::State& state) {
     std::unique_ptr<GraphicsContext> context = std::move(created.value());
     {
         SceneFixture f;
-        SceneRenderer renderer;
+        f.engine.graphics = context.get();
+        SceneRenderer renderer(*context);
         f.engine.AddSystem(renderer);
         BuildScene(f);
         f.Step(2);

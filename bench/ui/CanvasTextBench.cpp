@@ -14,9 +14,9 @@
 namespace {
 
 void BM_HundredLabelCanvas(benchmark::State& state) {
-    Screen::width = 1920;
-    Screen::height = 1080;
     SceneFixture fx;
+    fx.engine.screen.width = 1920;
+    fx.engine.screen.height = 1080;
     GuiSystem gui;
     gui.StartOffscreen();
     GameObject* canvas = fx.Make("Canvas");

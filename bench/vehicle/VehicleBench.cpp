@@ -21,14 +21,14 @@ void BM_WheelFixedStep(benchmark::State& state) {
     f.Simulate(1.0f);  // settled on its springs
     Wheel* wheel = f.wheels[2];
     wheel->driveTorque = 300.0f;
-    Time::inFixedStep = true;
-    Time::deltaTime = Time::fixedDeltaTime;
+    f.engine.clock().inFixedStep = true;
+    f.engine.clock().deltaTime = Time::fixedDeltaTime();
     for (auto _ : state) {
         wheel->angularVelocity = 20.0f;  // keeps the sub-step count and the slip the same
         wheel->OnFixedStep();
         benchmark::DoNotOptimize(wheel->roadForce);
     }
-    Time::inFixedStep = false;
+    f.engine.clock().inFixedStep = false;
 }
 BENCHMARK(BM_WheelFixedStep);
 
@@ -41,7 +41,7 @@ void BM_CarFixedStep(benchmark::State& state) {
     c->ThrottleDegeri = 0.6f;
     c->ThrottleInputDegeri = 1.0f;
     c->steerInput = 0.6f;
-    for (auto _ : state) f.engine.Frame(Time::fixedDeltaTime);  // one fixed step per frame
+    for (auto _ : state) f.engine.Frame(Time::fixedDeltaTime());  // one fixed step per frame
     state.counters["speed m/s"] = math::Length(f.body->velocity());
     state.SetItemsProcessed(state.iterations());
 }

@@ -79,7 +79,7 @@ void ArabaKameraKontrol::OnStart() {
 }
 
 void ArabaKameraKontrol::OnFixedStep() {
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     const CarController* car = ArabaNesnesi ? ArabaNesnesi->GetComponent<CarController>() : nullptr;
     if (!car || !Transformum) return;
     Transform& camera = *Transformum;
@@ -119,10 +119,10 @@ bool Inside(Vec2 p, float xMin, float xMax, float yMin, float yMax) {
     return p.x > xMin && p.x < xMax && p.y > yMin && p.y < yMax;
 }
 float W() {
-    return static_cast<float>(Screen::width);
+    return static_cast<float>(Screen::width());
 }
 float H() {
-    return static_cast<float>(Screen::height);
+    return static_cast<float>(Screen::height());
 }
 /// The middle columns where a finger or a click takes the view from auto-follow.
 bool InOffBand(Vec2 p) {
@@ -141,7 +141,7 @@ bool InOrbitArea(Vec2 p) {
 void ArabaKameraKontrol::OnFrame() {
     // A click released in a frame that ran no physics step would be lost to the fixed
     // step; keep it for the next step.
-    if (stepFrame_ == Time::frameCount) return;
+    if (stepFrame_ == Time::frameCount()) return;
     for (int button = 0; button < 2; ++button)
         if (Input::GetMouseButtonUp(button)) {
             pendingRelease_[button] = true;
@@ -150,8 +150,8 @@ void ArabaKameraKontrol::OnFrame() {
 }
 
 void ArabaKameraKontrol::ReadSwitches() {
-    if (stepFrame_ != Time::frameCount) {
-        stepFrame_ = Time::frameCount;
+    if (stepFrame_ != Time::frameCount()) {
+        stepFrame_ = Time::frameCount();
         for (int button = 0; button < 2; ++button)
             if (Input::GetMouseButtonUp(button)) {
                 pendingRelease_[button] = true;

@@ -129,7 +129,7 @@ void YakıtPuanKontrol::OnStart() {
 }
 
 void YakıtPuanKontrol::OnFrame() {
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
 
     if (Scrollbar* gauge = YakıtGöstergesi.get()) gauge->SetSize(Yakıt / kFullTank);
 
@@ -158,7 +158,7 @@ void YakıtPuanKontrol::OnFrame() {
     if (Yakıt <= kLowFuel) {
         if (AudioSource* warning = YakıtUyarıSesi.get())
             if (!warning->isPlaying()) warning->Play();
-        const float alpha = math::Tri(Time::time, 1.0f);
+        const float alpha = math::Tri(Time::time(), 1.0f);
         if (symbol) symbol->color = Color{1.0f, 1.0f, 1.0f, alpha};
         if (handle) handle->color = Color{0.3f, 1.0f, 1.0f, alpha};
     } else {
@@ -175,7 +175,7 @@ void YakıtPuanKontrol::OnFrame() {
         SetIconShown(DriftSembol, true);
     } else {
         SetIconShown(DriftSembol, false);
-        Time::timeScale = 1.0f;
+        Time::SetTimeScale(1.0f);
     }
 
     if (vehicle::DisplayedSpeed(CarSpeed()) > kFastSpeed) {
@@ -194,7 +194,7 @@ void YakıtPuanKontrol::OnTriggerStay(Collider& other) {
     TakeOverStoredPoints();
     if (Yakıt < kFullTank && Puan > kRefuelMinPoints && CarSpeed() < kStandingSpeed) {
         if (!other.gameObject().CompareTag(kFuelStationTag)) return;
-        Yakıt = Yakıt + Time::deltaTime * kRefuelRate;
+        Yakıt = Yakıt + Time::deltaTime() * kRefuelRate;
         // One point each time the rounded fraction of the tank flips: two per fuel unit.
         const int fraction = static_cast<int>(math::RoundHalfEven(std::fmod(Yakıt, 1.0f)));
         if (fraction != YakıtMod) Puan = Puan - 1.0f;

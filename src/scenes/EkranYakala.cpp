@@ -24,5 +24,5 @@ std::string EkranYakala::FileName(float gameSeconds) {
 
 void EkranYakala::OnFrame() {
     if (!Input::GetKeyDown(KeyCode::F)) return;
-    lastCapture_ = Screenshot::Capture(FileName(Time::time));
+    lastCapture_ = Screenshot::Capture(FileName(Time::time()));
 }

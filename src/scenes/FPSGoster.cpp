@@ -80,13 +80,13 @@ std::string FPSGoster::Format(float smoothedSeconds) {
 
 // Each frame closes a tenth of the gap to the latest frame time.
 void FPSGoster::OnFrame() {
-    deltaTime += (Time::deltaTime - deltaTime) * 0.1f;
+    deltaTime += (Time::deltaTime() - deltaTime) * 0.1f;
 }
 
 void FPSGoster::OnGui() {
     if (SettingsStore::HasKey(kHideKey) && SettingsStore::GetInt(kHideKey) == 0) return;
-    const int w = Screen::width;
-    const int h = Screen::height;
+    const int w = Screen::width();
+    const int h = Screen::height();
     GuiStyle style;
     style.alignment = TextAnchor::UpperLeft;
     style.fontSize = (2 * h) / 50;

@@ -93,7 +93,7 @@ void CarController::OnFrame() {
     Rigidbody* rb = body_.get();
     Drivetrain* dt = drivetrain.get();
     if (!rb || !dt) return;
-    const float frameTime = Time::deltaTime;
+    const float frameTime = Time::deltaTime();
 
     // 1. Speed, and the steering that would point the front wheels along the travel.
     const Vec3 velocity = rb->velocity();
@@ -198,17 +198,17 @@ void CarController::OnFrame() {
 
     // 9. After a shift the throttle comes back over shiftSpeed seconds.
     const float ramp =
-        shiftSpeed > 0.0f ? math::Clamp01((Time::time - lastShiftTime) / shiftSpeed) : 1.0f;
+        shiftSpeed > 0.0f ? math::Clamp01((Time::time() - lastShiftTime) / shiftSpeed) : 1.0f;
     dt->throttle = throttle * ramp;
     dt->throttleInput = throttleInput;
 
     // 10. Shift requests, up first.
     if (Input::GetKeyDown(KeyCode::A) || VitesArti) {
-        lastShiftTime = Time::time;
+        lastShiftTime = Time::time();
         dt->ShiftUp();
     }
     if (Input::GetKeyDown(KeyCode::Z) || VitesEksi) {
-        lastShiftTime = Time::time;
+        lastShiftTime = Time::time();
         dt->ShiftDown();
     }
 

@@ -36,7 +36,7 @@ void DrivetrainCore::OnStart() {
 void DrivetrainCore::OnFixedStep() {
     // A gear outside the ratio list (bad scene data) would read past it: no drive then.
     if (gear < 0 || gear >= static_cast<int>(gearRatios.size())) return;
-    const float step = Time::fixedDeltaTime;
+    const float step = Time::fixedDeltaTime();
 
     const float ratio = gearRatios[gear] * finalDriveRatio;
     float friction = engineBaseFriction + rpm * engineRPMFriction;

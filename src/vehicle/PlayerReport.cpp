@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -28,7 +29,7 @@ GameObject* FindPlayerCar(const Scene& scene) {
 /// Follows the player car at the end of every frame.
 class PlayerLog final : public EngineSystem {
 public:
-    int order() const override { return 900; }
+    int order() const override { return OrderOf(SystemOrder::Reports); }
 
     void EndOfFrame(Scene& scene) override {
         if (&scene != scene_ || !car_) {
@@ -61,7 +62,7 @@ private:
 class PlayerReport final : public AppModule {
 public:
     const char* name() const override { return "player report"; }
-    int order() const override { return 900; }
+    int order() const override { return OrderOf(ModuleOrder::Reports); }
 
     Result<void> Start(Engine& engine, const AppOptions& options) override {
         log_ = std::make_unique<PlayerLog>();
@@ -85,9 +86,8 @@ public:
         log_.reset();
     }
 
-    void AddToReport(nlohmann::json& report) override {
-        Engine* engine = Engine::Current();
-        Scene* scene = engine ? engine->scene() : nullptr;
+    void AddToReport(Engine& engine, nlohmann::json& report) override {
+        Scene* scene = engine.scene();
         GameObject* car = scene ? FindPlayerCar(*scene) : nullptr;
         if (!car) return;
         nlohmann::json player;

@@ -150,7 +150,7 @@ float Wheel::ApplyFriction(float spin, float delta) {
 
 Vec3 Wheel::RoadForce() {
     Rigidbody* rb = body.get();
-    const float step = Time::fixedDeltaTime;
+    const float step = Time::fixedDeltaTime();
     const int n = SubSteps(angularVelocity);
     const float newAngle = maxSteeringAngle * steering;
     const float totalInertia = inertia + drivetrainInertia;
@@ -213,7 +213,7 @@ void Wheel::OnFixedStep() {
     // Without a body to push (or one that cannot be pushed) the wheel has nothing to do.
     if (!rb || !(rb->mass > 0.0f) || !(inertia + drivetrainInertia > 0.0f)) return;
 
-    const float step = Time::fixedDeltaTime;
+    const float step = Time::fixedDeltaTime();
     const Transform& t = transform();
     const Vec3 pos = t.position();
     up = t.up();

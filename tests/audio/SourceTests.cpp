@@ -104,7 +104,7 @@ TEST(AudioSource, RunsOnRealTimeWhateverTheTimeScale) {
         AudioSource* src = s.MakeSource(Tone(2.0f));
         src->pitch = 1.25f;
         src->Play();
-        Time::timeScale = scale;
+        Time::SetTimeScale(scale);
         s.Simulate(0.8f);
         EXPECT_EQ(src->pitch, 1.25f);
         EXPECT_NEAR(src->time(), 1.0f, 0.02f);
@@ -228,16 +228,20 @@ TEST(AudioSource, ThreeDSourcesAreHeardFromTheListener) {
     EXPECT_NEAR(AudioSystem::ParamsFor(*src, 1.0f).position.z, 2.0f, 1e-4);
 }
 
-TEST(AudioSource, WithoutAnAudioSystemStateStillBehaves) {
-    SceneFixture s;  // other modules' tests run scenes with no audio system
+TEST(AudioSource, WithoutAnAudioSystemNothingPlaysAndNothingBreaks) {
+    SceneFixture s;  // an engine that runs without sound
     AudioSource* src = s.Add<AudioSource>(s.Make("audio"));
     src->clip = Tone(1.0f);
     src->playOnStart = false;
     src->Play();
-    EXPECT_TRUE(src->isPlaying());
+    src->PlayOneShot(Tone(0.1f));
+    EXPECT_FALSE(src->isPlaying());
     s.Step(3);
+    src->Pause();
+    src->UnPause();
     src->Stop();
     EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(src->time(), 0.0f);
 }
 
 class NoReferences final : public LoadContext {

@@ -9,6 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SettingsStoreSystem.h"
 #include "support/CarFixture.h"
 #include "vehicle/CarController.h"
 
@@ -25,12 +26,12 @@ constexpr int kH = 720;
 /// its probe point.
 class ChaseScene {
 public:
-    explicit ChaseScene(Vec3 cameraEuler = {10, 0, 25})
-        : savedW_(Screen::width), savedH_(Screen::height) {
-        Screen::width = kW;
-        Screen::height = kH;
-        SettingsStore::SetString("Araba", "Araba1");
+    explicit ChaseScene(Vec3 cameraEuler = {10, 0, 25}) {
+        fx.engine.screen.width = kW;
+        fx.engine.screen.height = kH;
+        fx.engine.AddSystem(store);
         fx.engine.AddSystem(input);
+        SettingsStore::SetString("Araba", "Araba1");
         controller = fx.controller;
         target = fx.car->FindChild("Araba1KameraHedefi");
         GameObject* eye = fx.Make("Kamera");
@@ -42,11 +43,7 @@ public:
         for (Wheel* w : fx.wheels) w->SetEnabled(false);  // its wheels at rest
         fx.Step(1, kStep);
     }
-    ~ChaseScene() {
-        fx.engine.RemoveSystem(input);
-        Screen::width = savedW_;
-        Screen::height = savedH_;
-    }
+    ~ChaseScene() { fx.engine.RemoveSystem(input); }
 
     void Finger(Vec2 at) {
         input.SetTouches({Touch{.fingerId = 0, .position = at}});
@@ -77,13 +74,11 @@ public:
                    .ground = false,
                    .car = {{"components", {{{"type", "Rigidbody"}, {"isKinematic", true}}}}},
                    .holdSetUp = true}};
+    SettingsStoreSystem store;
     InputSystem input;
     CarController* controller = nullptr;
     GameObject* target = nullptr;
     ArabaKameraKontrol* camera = nullptr;
-
-private:
-    int savedW_, savedH_;
 };
 
 class ChaseCamera : public ::testing::Test, public ChaseScene {};

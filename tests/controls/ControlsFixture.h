@@ -12,6 +12,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SettingsStoreSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -23,12 +24,12 @@ class ControlsFixture {
 public:
     /// The car object is always "Araba1"; the profile may name another car.
     explicit ControlsFixture(int screenWidth = 1920, int screenHeight = 1080,
-                             const char* profileCar = "Araba1")
-        : savedW_(Screen::width), savedH_(Screen::height) {
-        Screen::width = screenWidth;
-        Screen::height = screenHeight;
-        SettingsStore::SetString("Araba", profileCar);
+                             const char* profileCar = "Araba1") {
+        fx.engine.screen.width = screenWidth;
+        fx.engine.screen.height = screenHeight;
+        fx.engine.AddSystem(store);
         fx.engine.AddSystem(input);
+        SettingsStore::SetString("Araba", profileCar);
 
         // The car only holds the values the controls write: it floats with its wheels at
         // rest, and the gearbox is switched off so that the engine speed a test sets
@@ -42,11 +43,7 @@ public:
         canvasObject = fx.Make("Canvas");
         canvasObject->AddComponent<Canvas>();
     }
-    ~ControlsFixture() {
-        fx.engine.RemoveSystem(input);
-        Screen::width = savedW_;
-        Screen::height = savedH_;
-    }
+    ~ControlsFixture() { fx.engine.RemoveSystem(input); }
 
     /// A UI element at `position` (canvas units from the canvas centre) of `size`.
     GameObject* Element(const std::string& name, Vec2 position, Vec2 size,
@@ -77,6 +74,7 @@ public:
     }
 
     CarFixture fx{{.ground = false}};
+    SettingsStoreSystem store;
     InputSystem input;
     GameObject* car = fx.car;
     CarController* controller = fx.controller;
@@ -94,6 +92,5 @@ private:
         fx.Step();
     }
 
-    int savedW_, savedH_;
     std::map<int, Vec2> fingers_;
 };

@@ -44,7 +44,7 @@ public:
 private:
     Routine Run() {
         co_await Wait(waitSeconds);
-        resumedAt = Time::unscaledTime;
+        resumedAt = Time::unscaledTime();
         co_await NextFrame();
         ++frames;
         co_await NextFrame();
@@ -58,7 +58,7 @@ class Ticker final : public Component {
 public:
     std::vector<float> times;
     void OnStart() override {
-        Repeat(0.0f, 5.0f, [this] { times.push_back(Time::time); });
+        Repeat(0.0f, 5.0f, [this] { times.push_back(Time::time()); });
     }
 };
 KORAVEN_COMPONENT(Ticker);
@@ -115,7 +115,7 @@ TEST_F(FrameLoopTest, FixedStepsFollowGameTime) {
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        Time::timeScale = c.timeScale;
+        Time::SetTimeScale(c.timeScale);
         Recorder* r = f.Add<Recorder>(f.Make("R"));
         f.Step(c.frames);
         EXPECT_EQ(r->fixedSteps, c.expectedSteps) << "scale " << c.timeScale << ", frames " << c.frames;
@@ -125,24 +125,24 @@ TEST_F(FrameLoopTest, FixedStepsFollowGameTime) {
 TEST_F(FrameLoopTest, DeltaTimeIsFixedInsideFixedStepsAndScaledOutside) {
     struct Probe final : Component {
         float inFixed = 0, inFrame = 0;
-        void OnFixedStep() override { inFixed = Time::deltaTime; }
-        void OnFrame() override { inFrame = Time::deltaTime; }
+        void OnFixedStep() override { inFixed = Time::deltaTime(); }
+        void OnFrame() override { inFrame = Time::deltaTime(); }
     };
     static const bool registered = TypeRegistry::Get().Register<Probe>("Probe");
     (void)registered;
     SceneFixture f;
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     Probe* p = f.Add<Probe>(f.Make("P"));
     f.Step(10);
     EXPECT_FLOAT_EQ(p->inFixed, 0.02f);
     EXPECT_FLOAT_EQ(p->inFrame, 0.5f / 60.0f);
-    EXPECT_NEAR(Time::time, 10 * 0.5f / 60.0f, 1e-6f);
+    EXPECT_NEAR(Time::time(), 10 * 0.5f / 60.0f, 1e-6f);
 }
 
 TEST_F(FrameLoopTest, RoutineWaitsInGameTime) {
     for (float scale : {1.0f, 0.5f}) {
         SceneFixture f;
-        Time::timeScale = scale;
+        Time::SetTimeScale(scale);
         Waiter* w = f.Add<Waiter>(f.Make("W"));
         f.Simulate(3.0f);
         EXPECT_TRUE(w->finished);
@@ -230,7 +230,7 @@ TEST_F(FrameLoopTest, FrameTimeIsClampedToAThirdOfASecond) {
     SceneFixture f;
     f.Make("X");
     f.Step(1, 5.0f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f / 3.0f);
     EXPECT_EQ(f.engine.fixedStepsLastFrame(), 16);
 }
 

@@ -42,8 +42,8 @@ KORAVEN_COMPONENT(GuiCaller);
 class GuiTest : public ::testing::Test {
 protected:
     GuiTest() {
-        Screen::width = 1280;
-        Screen::height = 720;
+        fx.engine.screen.width = 1280;
+        fx.engine.screen.height = 720;
         fx.engine.AddSystem(gui);
     }
     ~GuiTest() override { fx.engine.RemoveSystem(gui); }

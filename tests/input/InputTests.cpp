@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -44,7 +45,8 @@ std::ostream& operator<<(std::ostream& o, const Held& h) {
 }
 
 TEST(InputWithoutSystem, ReadsNothing) {
-    ASSERT_EQ(InputSystem::Current(), nullptr);
+    // An engine without an input system, and no engine at all, read the same.
+    SceneFixture fixture;
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
     EXPECT_FALSE(Input::GetButtonDown("Jump"));
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
@@ -127,7 +129,7 @@ TEST_F(InputTest, ScriptLinesApplyAtTheStartOfTheirFrame) {
     std::vector<std::vector<InputSystem::UiAction>> actions;
     for (int frame = 1; frame <= 6; ++frame) {
         Step();
-        ASSERT_EQ(Time::frameCount, frame);
+        ASSERT_EQ(Time::frameCount(), frame);
         keys.push_back({Input::GetKey(KeyCode::UpArrow), Input::GetKeyDown(KeyCode::UpArrow),
                         Input::GetKeyUp(KeyCode::UpArrow)});
         actions.push_back(input.TakeUiActions());
@@ -212,8 +214,8 @@ TEST_F(InputTest, TouchPhasesFromAScript) {
 // The window's finger events give the same touches as the script: same ids, positions
 // (normalised, origin top-left, turned into pixels from the bottom-left) and phases.
 TEST_F(InputTest, TouchPhasesFromTheWindowMatchTheScript) {
-    Screen::width = 1000;
-    Screen::height = 500;
+    fixture.engine.screen.width = 1000;
+    fixture.engine.screen.height = 500;
     auto finger = [&](Uint32 type, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -231,8 +233,6 @@ TEST_F(InputTest, TouchPhasesFromTheWindowMatchTheScript) {
         auto one = RecordFirstTouch(fixture, 1);
         seen.push_back(one[0]);
     }
-    Screen::width = 1280;
-    Screen::height = 720;
     ExpectTouchLog(seen);
 }
 
@@ -360,7 +360,7 @@ TEST_F(InputTest, StickAndScriptedAxesOverrideKeys) {
 }
 
 TEST_F(InputTest, MouseFromTheWindowIsFlippedToBottomLeft) {
-    Screen::height = 720;
+    fixture.engine.screen.height = 720;
     auto motion = [&](int x, int y, int dx, int dy) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -520,16 +520,18 @@ TEST(InputModule, ABadScriptStopsStartUpWithTheMessage) {
     Result<void> started = module->Start(engine, options);
     ASSERT_FALSE(started.ok());
     EXPECT_THAT(started.error(), HasSubstr("broken.jsonl:1: expected one of"));
-    EXPECT_EQ(InputSystem::Current(), nullptr);
+    EXPECT_EQ(engine.Get<InputSystem>(), nullptr);
 
     std::ofstream(options.inputFile) << "{\"frame\": 1, \"key\": \"Space\", \"down\": true}\n";
     ASSERT_TRUE(module->Start(engine, options).ok());
     engine.SetScene(std::make_unique<Scene>("Test"));
-    Time::Reset();
     engine.Frame(SceneFixture::kFrame);
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    {
+        EngineCall call(engine);
+        EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    }
     module->Stop(engine);
-    EXPECT_EQ(InputSystem::Current(), nullptr);
+    EXPECT_EQ(engine.Get<InputSystem>(), nullptr);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ struct Car {
     // The player car, held back from set-up until Build(); it floats, so nothing but the
     // test moves it.
     CarFixture f{{.ground = false, .holdSetUp = true}};
+    Car() { f.engine.AddSystem(store); }
 
     GameObject* root = f.car;
     Rigidbody* body = f.body;
@@ -151,10 +152,10 @@ struct Car {
     /// One physics notification as a fixed step delivers it.
     template <class Call>
     void InFixedStep(Call call) {
-        const float frame = Time::deltaTime;
-        Time::deltaTime = Time::fixedDeltaTime;
+        const float frame = Time::deltaTime();
+        f.engine.clock().deltaTime = Time::fixedDeltaTime();
         call();
-        Time::deltaTime = frame;
+        f.engine.clock().deltaTime = frame;
     }
     void Enter(Collider& volume, int colliders = 4) {
         InFixedStep([&] {

@@ -105,7 +105,7 @@ TEST(Fuel, LowFuelBlinksTheSymbolAndGaugeAndPlaysTheWarning) {
         car.Frame();
         for (int i = 0; i < 20; ++i) car.Frame();  // into the wave, away from alpha 0
         EXPECT_EQ(car.warning->isPlaying(), c.low) << c.fuel;
-        const float alpha = math::Tri(Time::time, 1.0f);
+        const float alpha = math::Tri(Time::time(), 1.0f);
         if (c.low) {
             EXPECT_EQ(car.fuelSymbol->color, (Color{1, 1, 1, alpha})) << c.fuel;
             EXPECT_EQ(car.gaugeHandle->color, (Color{0.3f, 1, 1, alpha})) << c.fuel;
@@ -210,12 +210,12 @@ TEST(Points, SlowMotionOnlyLastsWhileTheCarDrifts) {
     Car car;
     car.Build();
     car.rearLeft->KaymaMiktari = 20.0f;
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     car.Frame();
-    EXPECT_EQ(Time::timeScale, 0.5f);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
     car.rearLeft->KaymaMiktari = 0.0f;
     car.Frame();
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST(Points, TheStoreHasTheLastWordAtTheEndOfEveryFrame) {

@@ -17,12 +17,14 @@
 #include "profile/ProfileKeys.h"
 #include "profile/PuanHediyeEt.h"
 #include "support/SceneFixture.h"
+#include "support/SilentAudio.h"
 
 namespace {
 
 struct Track {
     SettingsStoreSystem store;
     SceneFixture f;
+    SilentAudio audio{f.engine};
     HediyeOlustur* spawner = nullptr;
     GameObject* gift = nullptr;
     PuanHediyeEt* award = nullptr;
@@ -32,6 +34,7 @@ struct Track {
     BoxCollider* car = nullptr;  ///< what drives into the gift
 
     explicit Track(int giftPoints) {
+        f.engine.AddSystem(store);
         f.scene().BeginBuild();
         points = f.Make("Puan")->AddComponent<Text>();
         GameObject* sounds = f.Make("Sesler");
@@ -146,21 +149,21 @@ TEST(Gifts, APickupPaysFiveHundredOnceASecondLaterAndTheNextGiftFollowsThirtySec
     track.f.Step();
 
     track.Touch();
-    const float touched = Time::time;
+    const float touched = Time::time();
     EXPECT_TRUE(track.burst->isPlaying());
-    while (SettingsStore::GetInt(profile::Puan.name) == 1000 && Time::time < touched + 2.0f)
+    while (SettingsStore::GetInt(profile::Puan.name) == 1000 && Time::time() < touched + 2.0f)
         track.f.Step();
-    EXPECT_NEAR(Time::time - touched, 1.0f, 0.02f);
+    EXPECT_NEAR(Time::time() - touched, 1.0f, 0.02f);
     EXPECT_EQ(SettingsStore::GetInt(profile::Puan.name), 1500) << "four touches, one award";
     EXPECT_EQ(track.points->text, "1500");
     EXPECT_TRUE(track.reward->isPlaying());
     EXPECT_FALSE(track.gift->activeSelf());
 
     // The start's own wait places a gift at 30 s; hide it again and watch for the next.
-    track.Wait(30.5f - Time::time);
+    track.Wait(30.5f - Time::time());
     track.gift->SetActive(false);
     track.spawner->RastgeleSayi = -1;
-    track.f.Simulate(touched + 30.9f - Time::time);
+    track.f.Simulate(touched + 30.9f - Time::time());
     EXPECT_EQ(track.spawner->RastgeleSayi, -1) << "not before 31 s after the touch";
     track.f.Simulate(0.2f);
     EXPECT_GE(track.spawner->RastgeleSayi, 0) << "31 s after the touch";
@@ -170,7 +173,7 @@ TEST(Gifts, APickupPaysFiveHundredOnceASecondLaterAndTheNextGiftFollowsThirtySec
 TEST(Gifts, SlowMotionStretchesBothWaits) {
     Track track(1);
     SettingsStore::SetInt(profile::Puan.name, 0);
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     track.gift->SetActive(true);
     track.f.Step();
     track.Touch();

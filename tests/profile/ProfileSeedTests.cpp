@@ -12,6 +12,7 @@
 #include "profile/ProfileKeys.h"
 #include "profile/PuanYakitRenkGoster.h"
 #include "support/SceneFixture.h"
+#include "support/StoreFixture.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr float kGaugeSceneSize = 0.3f;
 struct Menu {
     SettingsStoreSystem store;
     SceneFixture f;
+    Menu() { f.engine.AddSystem(store); }
     Text* points = nullptr;
     Image* swatch = nullptr;
     Scrollbar* gauge = nullptr;
@@ -132,7 +134,7 @@ TEST(ProfileSeeding, AMenuWithoutItsDisplayStillSeeds) {
 }
 
 TEST(PlayerCar, IsTheStoredCarOrTheSeededOneBeforeAnySeeding) {
-    SettingsStoreSystem store;
+    TestStore store;
     // A track started before the menu ever seeded the profile drives the first car.
     EXPECT_EQ(profile::PlayerCarName(), "Araba1");
     SettingsStore::SetString(profile::Araba.name, "Araba3");

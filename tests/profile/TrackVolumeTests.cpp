@@ -245,8 +245,6 @@ TEST(Pickup, PaintGatesAndPickupsShareOneCounter) {
 // The whole chain with real physics: the player car, with its four colliders, rolls
 // through a gate.
 TEST(PaintGate, ARealCarRollingThroughAGateIsPaintedOnce) {
-    SettingsStoreSystem store;
-    SettingsStore::SetInt(profile::Puan.name, 1000);
     const nlohmann::json gate = {
         {"name", "BoyaKapisi"},
         {"tag", "Boya"},
@@ -255,7 +253,12 @@ TEST(PaintGate, ARealCarRollingThroughAGateIsPaintedOnce) {
         {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {8, 3, 1}}}}}};
     CarFixture f({.car = {{"components",
                            {{{"type", "YakıtPuanKontrol"}, {"ArabaNesnesi", {{"ref", "."}}}}}}},
-                  .objects = {gate}});
+                  .objects = {gate},
+                  .holdSetUp = true});
+    SettingsStoreSystem store;
+    f.engine.AddSystem(store);
+    SettingsStore::SetInt(profile::Puan.name, 1000);
+    f.SetUp();
     auto* economy = f.car->GetComponent<YakıtPuanKontrol>();
     ASSERT_NE(economy, nullptr);
 

@@ -9,8 +9,8 @@ namespace {
 class Cameras : public ::testing::Test, public SceneFixture {
 protected:
     Cameras() {
-        Screen::width = 1280;
-        Screen::height = 720;
+        engine.screen.width = 1280;
+        engine.screen.height = 720;
     }
 };
 

@@ -201,9 +201,8 @@ TEST(Screenshots, RelativeNamesGoToThePicturesFolder) {
     unsetenv("XDG_PICTURES_DIR");
     setenv("HOME", "/home/oyuncu", 1);
     EXPECT_EQ(Screenshot::Folder(), "/home/oyuncu/Pictures/Koraven");
-    // Without a graphics context nothing waits to be written.
+    // Without an engine that draws frames nothing can be captured.
     EXPECT_FALSE(Screenshot::Available());
-    EXPECT_TRUE(Screenshot::TakePending().empty());
 }
 
 }  // namespace

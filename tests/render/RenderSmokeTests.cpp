@@ -47,8 +47,10 @@ protected:
             GTEST_SKIP() << "no " << (GetParam() ? "OpenGL ES 3.0" : "OpenGL 3.3")
                          << " context here: " << created.error();
         context_ = std::move(created.value());
-        renderer_ = std::make_unique<SceneRenderer>();
-        presenter_ = std::make_unique<FramePresenter>(context_.get());
+        engine.graphics = context_.get();
+        context_->UpdateScreenSize(engine.screen);
+        renderer_ = std::make_unique<SceneRenderer>(*context_);
+        presenter_ = std::make_unique<FramePresenter>(*context_);
         engine.AddSystem(*renderer_);
         engine.AddSystem(*presenter_);
         // KORAVEN_RENDER_TEST_OUT keeps the pictures in that folder for a look.
@@ -68,6 +70,7 @@ protected:
         if (presenter_) engine.RemoveSystem(*presenter_);
         presenter_.reset();
         renderer_.reset();
+        engine.graphics = nullptr;
         context_.reset();
         std::error_code ec;
         if (!keep_) std::filesystem::remove_all(dir_, ec);
@@ -128,8 +131,8 @@ TEST_P(RenderSmoke, LitRedBoxInFrontOfTheSky) {
         ->transform()
         .SetPosition({0, 1, 0});
     Step(1);
-    EXPECT_EQ(Screen::width, 320);
-    EXPECT_EQ(Screen::height, 180);
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_EQ(Screen::height(), 180);
     const Picture pic = Shoot(std::string("box-") + (GetParam() ? "gles" : "gl") + ".png");
     ASSERT_EQ(pic.width, 320);
     ASSERT_EQ(pic.height, 180);
@@ -143,6 +146,30 @@ TEST_P(RenderSmoke, LitRedBoxInFrontOfTheSky) {
     EXPECT_TRUE(Sky(pic.At(0, 0)));
     EXPECT_TRUE(Sky(pic.At(319, 0)));
     EXPECT_GT(renderer_->stats().drawCalls, 1);
+}
+
+TEST_P(RenderSmoke, SlantedEdgesAreSmoothedWhenTheContextIsMultisampled) {
+    if (context_->samples() == 0) GTEST_SKIP() << "no multisampling here";
+    LookingAlongZ();
+    // A glowing white box turned about the view axis: its left edge runs slantwise.
+    Shape("Kutu", {{"shape", "box"}, {"size", 2}},
+          {{.name = "Beyaz", .color = Color::Black(), .emission = Color::White(), .smoothness = 0}})
+        ->transform()
+        .SetPositionAndRotation({0, 1, 0}, math::FromEuler({0, 0, 20}));
+    const Picture pic = Shoot(std::string("edge-") + (GetParam() ? "gles" : "gl") + ".png");
+    ASSERT_EQ(pic.width, 320);
+    // Without multisampling a pixel on the edge is either sky or box; with it, the ones
+    // the edge cuts through are in between.
+    int blended = 0, rows = 0;
+    for (int y = 60; y < 120; ++y) {
+        int x = 1;
+        while (x < pic.width && pic.At(x, y).r < 240) ++x;
+        if (x >= pic.width - 1 || x < 3) continue;
+        ++rows;
+        if (pic.At(x - 1, y).r > pic.At(x - 3, y).r + 20) ++blended;
+    }
+    ASSERT_GT(rows, 30);
+    EXPECT_GT(blended, rows / 3);
 }
 
 TEST_P(RenderSmoke, TransparentGlassLetsTheBoxBehindShowThrough) {
@@ -230,8 +257,8 @@ TEST_P(RenderSmoke, ParticlesAndTexturedRoadDraw) {
     const Picture pic = Shoot(std::string("track-") + (GetParam() ? "gles" : "gl") + ".png");
     EXPECT_FALSE(pic.rgba.empty());
     EXPECT_GT(renderer_->stats().triangles, 100);
-    ASSERT_EQ(SceneRenderer::Current(), renderer_.get());
-    EXPECT_NE(SceneRenderer::Current()->TextureId("asphalt"), 0u);
+    ASSERT_EQ(engine.Get<SceneRenderer>(), renderer_.get());
+    EXPECT_NE(engine.Get<SceneRenderer>()->TextureId("asphalt"), 0u);
     EXPECT_EQ(renderer_->TextureId("nothing"), 0u);
 }
 

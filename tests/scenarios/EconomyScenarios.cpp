@@ -1,5 +1,5 @@
-// The driving economy in the real game on Pist1: buying fuel at the station, a paint gate
-// and drift points, each kept in the profile for the next run.
+// The driving economy in the real game on Pist1: buying fuel at the station, the paint
+// booth beside the road and drift points, each kept in the profile for the next run.
 
 #include <gtest/gtest.h>
 
@@ -68,21 +68,39 @@ TEST(Economy, StoppingInTheFuelStationBuysFuelWithPoints) {
     EXPECT_NEAR(1000 - points, 2.0 * (fuel - 5.0), 4.0);
 }
 
-TEST(Economy, APaintGatePaintsTheCarAndTheNextRunStartsPainted) {
+TEST(Economy, ThePaintBoothBesideTheRoadPaintsACarThatTurnsInAndTheNextRunStartsPainted) {
     const std::string dir = MakeTempDir();
     const std::string profile = dir + "/profile";
-    const std::string input = KeyScript(dir, {{2, "UpArrow", true}});
+    // Straight on past the fuel station, a turn to the right onto the booth's pad, and
+    // straight through the gate.
+    const std::string input = KeyScript(dir, {{2, "UpArrow", true},
+                                              {150, "RightArrow", true},
+                                              {190, "RightArrow", false},
+                                              {190, "LeftArrow", true},
+                                              {224, "LeftArrow", false}});
     const GameRun first =
-        Drive(profile, "9", {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
+        Drive(profile, "8", {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const nlohmann::json report = first.Report();
     EXPECT_EQ(report["profile"]["Renk"], 1);
-    EXPECT_LT(report["profile"]["Puan"].get<int>(), 1000) << "the paint cost 200";
+    EXPECT_EQ(report["profile"]["Puan"], 800) << "the paint cost 200";
 
     const GameRun second = Drive(profile, "0.1", {"--watch", "Araba1:YakıtPuanKontrol.sayac"});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.Report()["objects"]["Araba1:YakıtPuanKontrol.sayac"], 1);
     EXPECT_EQ(second.Report()["profile"]["Renk"], 1);
+}
+
+TEST(Economy, ALapOnTheRoadPassesThePaintBoothByAndCostsNothing) {
+    const std::string dir = MakeTempDir();
+    const std::string input = KeyScript(dir, {{2, "UpArrow", true}});
+    const GameRun run = Drive(dir + "/profile", "9",
+                              {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Report();
+    EXPECT_GT(report["player"]["position"][2].get<double>(), -60.0) << "the car went past the booth";
+    EXPECT_EQ(report["profile"]["Renk"], 0);
+    EXPECT_GE(report["profile"]["Puan"].get<int>(), 1000);
 }
 
 TEST(Economy, DriftPointsStayInTheProfile) {

@@ -8,6 +8,7 @@
 #include "platform/gui/GuiSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SettingsStoreSystem.h"
 #include "scenes/EkranYakala.h"
 #include "scenes/FPSGoster.h"
 #include "support/SceneFixture.h"
@@ -37,28 +38,23 @@ TEST(FPSGosterFormat, ShowsMillisecondsWithOneDecimalAndWholeFramesPerSecond) {
 class OverlayTest : public ::testing::Test {
 protected:
     OverlayTest() {
-        savedW_ = Screen::width;
-        savedH_ = Screen::height;
-        Screen::width = 1280;
-        Screen::height = 720;
+        fx.engine.screen.width = 1280;
+        fx.engine.screen.height = 720;
         fx.engine.AddSystem(gui);
         fx.engine.AddSystem(input);
+        fx.engine.AddSystem(store);
         fps = fx.Add<FPSGoster>(fx.Make("Gelistirme"));
     }
     ~OverlayTest() override {
         fx.engine.RemoveSystem(input);
         fx.engine.RemoveSystem(gui);
-        Screen::width = savedW_;
-        Screen::height = savedH_;
     }
 
     SceneFixture fx;
     GuiSystem gui;
     InputSystem input;
+    SettingsStoreSystem store;
     FPSGoster* fps = nullptr;
-
-private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(OverlayTest, SettlesOnSixtyFramesPerSecondAndDrawsAYellowLabel) {
@@ -86,12 +82,12 @@ TEST_F(OverlayTest, AJumpInFrameTimeClosesATenthOfTheGapPerFrame) {
 }
 
 TEST_F(OverlayTest, SlowMotionShowsTheScaledFrameTime) {
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     fx.Simulate(5.0f);
     EXPECT_EQ(Gui::FrameCalls().at(0).text, "8.3 ms (120 fps)");
 
     // Paused: the shown time decays towards zero and the rate keeps growing.
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     fx.Step(60);
     EXPECT_LT(fps->deltaTime, 1e-4f);
     EXPECT_GT(1.0f / fps->deltaTime, 10000.0f);
@@ -115,7 +111,7 @@ TEST_F(OverlayTest, TheFKeyAsksForAScreenshotNamedByTheGameClock) {
     input.SetKey(KeyCode::F, true);
     fx.Step();
     const std::string first = capture->lastCapture();
-    EXPECT_NE(first.find(EkranYakala::FileName(Time::time)), std::string::npos) << first;
+    EXPECT_NE(first.find(EkranYakala::FileName(Time::time())), std::string::npos) << first;
     // Holding the key takes no more; a second press later gets another name.
     fx.Step(5);
     EXPECT_EQ(capture->lastCapture(), first);

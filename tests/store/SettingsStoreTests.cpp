@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
+#include "support/StoreFixture.h"
 #include "support/SceneFixture.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +91,7 @@ private:
 TEST(SettingsStore, ValuesSurviveARestart) {
     ProfileDir dir;
     {
-        SettingsStoreSystem store;
+        TestStore store;
         ASSERT_TRUE(store.Open(dir.file()).ok());
         SettingsStore::SetString("Araba", "Araba3");
         SettingsStore::SetInt("Puan", 1250);
@@ -99,7 +101,7 @@ TEST(SettingsStore, ValuesSurviveARestart) {
     }  // closing saves what the frame had not committed yet
     {
         // A second store object on the same file, as the next run of the game.
-        SettingsStoreSystem store;
+        TestStore store;
         ASSERT_TRUE(store.Open(dir.file()).ok());
         EXPECT_EQ(SettingsStore::GetString("Araba"), "Araba3");
         EXPECT_EQ(SettingsStore::GetInt("Puan"), 1250);
@@ -120,11 +122,11 @@ TEST(SettingsStore, FloatsComeBackBitForBit) {
     ProfileDir dir;
     const float values[] = {0.1f, -0.0f, 1e-30f, 3.4e38f, 199.99998f};
     {
-        SettingsStoreSystem store;
+        TestStore store;
         ASSERT_TRUE(store.Open(dir.file()).ok());
         for (int i = 0; i < 5; ++i) SettingsStore::SetFloat("f" + std::to_string(i), values[i]);
     }
-    SettingsStoreSystem store;
+    TestStore store;
     ASSERT_TRUE(store.Open(dir.file()).ok());
     for (int i = 0; i < 5; ++i) {
         const float back = SettingsStore::GetFloat("f" + std::to_string(i));
@@ -168,7 +170,7 @@ TEST(SettingsStore, AKeyHasOneType) {
         ProfileDir dir;
         for (bool reopened : {false, true}) {
             SCOPED_TRACE(reopened ? "after a restart" : "in memory");
-            SettingsStoreSystem store;
+            TestStore store;
             ASSERT_TRUE(store.Open(dir.file()).ok());
             if (!reopened) c.set();
             EXPECT_TRUE(SettingsStore::HasKey("k"));
@@ -180,23 +182,30 @@ TEST(SettingsStore, AKeyHasOneType) {
 }
 
 TEST(SettingsStore, MissingKeysReadAsZeroAndEmpty) {
-    SettingsStoreSystem store;  // in memory: nothing from earlier tests
+    TestStore store;  // in memory: nothing from earlier tests
     EXPECT_FALSE(SettingsStore::HasKey("Puan"));
     EXPECT_EQ(SettingsStore::GetInt("Puan"), 0);
     EXPECT_EQ(SettingsStore::GetFloat("Yakit"), 0.0f);
     EXPECT_EQ(SettingsStore::GetString("Araba"), "");
 }
 
-TEST(SettingsStore, WorksFromMemoryWithoutAStoreSystem) {
-    ASSERT_EQ(SettingsStoreSystem::Current(), nullptr);
-    SettingsStore::SetInt("bellek", 3);
-    EXPECT_EQ(SettingsStore::GetInt("bellek"), 3);
+TEST(SettingsStore, EachEngineHasItsOwnStoreAndOneWithoutKeepsNothing) {
     {
-        // A store system has a table of its own, so a test can start from a clean profile.
-        SettingsStoreSystem store;
+        // An engine running without a store: keys read as missing and sets go nowhere.
+        Engine bare;
+        EngineCall call(bare);
+        SettingsStore::SetInt("bellek", 3);
+        EXPECT_FALSE(SettingsStore::HasKey("bellek"));
+        EXPECT_EQ(SettingsStore::GetInt("bellek"), 0);
+    }
+    TestStore first;
+    SettingsStore::SetInt("bellek", 3);
+    {
+        // A second engine's store has a table of its own, so a test starts from a clean one.
+        TestStore second;
         EXPECT_FALSE(SettingsStore::HasKey("bellek"));
         SettingsStore::SetInt("bellek", 9);
-        store.Commit();  // nothing to write to; must not fail
+        second.Commit();  // nothing to write to; must not fail
         EXPECT_EQ(SettingsStore::GetInt("bellek"), 9);
     }
     EXPECT_EQ(SettingsStore::GetInt("bellek"), 3);
@@ -225,7 +234,7 @@ TEST(SettingsStore, ProfileLocation) {
 TEST(SettingsStore, CreatesTheProfileFolders) {
     ProfileDir dir;
     const std::string deep = (dir.dir() / "a" / "b" / "profile.db").string();
-    SettingsStoreSystem store;
+    TestStore store;
     ASSERT_TRUE(store.Open(deep).ok());
     SettingsStore::SetInt("Puan", 1);
     store.Commit();
@@ -260,7 +269,7 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndAFreshProfileStarts) {
 
         LogCapture log;
         {
-            SettingsStoreSystem store;
+            TestStore store;
             Result<void> opened = store.Open(dir.file());
             ASSERT_TRUE(opened.ok()) << opened.error();
             EXPECT_FALSE(SettingsStore::HasKey("Puan")) << "a fresh profile";
@@ -274,7 +283,7 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndAFreshProfileStarts) {
 
         // Damaged again: the earlier copy is kept and the next number is used.
         std::ofstream(dir.file(), std::ios::trunc) << "garbage again";
-        SettingsStoreSystem again;
+        TestStore again;
         ASSERT_TRUE(again.Open(dir.file()).ok());
         EXPECT_TRUE(fs::exists(dir.dir() / "profile.db.damaged-1"));
         EXPECT_TRUE(fs::exists(dir.dir() / "profile.db.damaged-2"));
@@ -285,7 +294,7 @@ TEST(SettingsStore, AFolderThatCannotBeMadeIsAnErrorAndTheStoreGoesOnInMemory) {
     ProfileDir dir;
     fs::create_directories(dir.dir());
     std::ofstream(dir.dir() / "file") << "x";
-    SettingsStoreSystem store;
+    TestStore store;
     Result<void> opened = store.Open((dir.dir() / "file" / "sub" / "profile.db").string());
     ASSERT_FALSE(opened.ok());
     EXPECT_THAT(opened.error(), HasSubstr("profile folder"));
@@ -302,8 +311,8 @@ public:
     std::optional<std::string> seenInFrame;
     std::optional<std::string> seenLate;
     void OnFrame() override {
-        SettingsStore::SetInt("Puan", Time::frameCount * 10);
-        SettingsStore::SetFloat("Yakit", 100.0f - Time::frameCount);
+        SettingsStore::SetInt("Puan", Time::frameCount() * 10);
+        SettingsStore::SetFloat("Yakit", 100.0f - Time::frameCount());
         seenInFrame = OnDisk(file, "Puan");
     }
     void OnLateFrame() override { seenLate = OnDisk(file, "Puan"); }
@@ -347,7 +356,7 @@ TEST(SettingsStore, ASceneChangeCommitsAtOnce) {
 
 TEST(SettingsStore, UnchangedValuesAreNotRewritten) {
     ProfileDir dir;
-    SettingsStoreSystem store;
+    TestStore store;
     ASSERT_TRUE(store.Open(dir.file()).ok());
     SettingsStore::SetInt("Puan", 500);
     store.Commit();
@@ -426,6 +435,7 @@ TEST(StoreModule, OpensTheProfileAppliesSetsAndReportsItSorted) {
     options.sets = {{"Puan", "5000"}, {"Araba", "Araba2"}, {"Yakit", "12.5"}, {"Puan", "6000"}};
 
     Engine engine;
+    EngineCall call(engine);
     ASSERT_TRUE(module->Start(engine, options).ok());
     // Saved before the first frame, so a run killed at once keeps them.
     EXPECT_EQ(OnDisk(dir.file(), "Puan"), "6000") << "the last --set of a key wins";
@@ -439,7 +449,7 @@ TEST(StoreModule, OpensTheProfileAppliesSetsAndReportsItSorted) {
     EXPECT_EQ(OnDisk(dir.file(), "Renk"), "3") << "and at once on quit";
 
     nlohmann::json report;
-    module->AddToReport(report);
+    module->AddToReport(engine, report);
     EXPECT_EQ(report["profile"].dump(), R"({"Araba":"Araba2","Puan":6000,"Renk":3,"Yakit":12.5})");
 }
 

@@ -23,6 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/SceneFixture.h"
+#include "support/SilentAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
@@ -107,6 +108,7 @@ public:
 #endif
     }
 
+    SilentAudio audio{engine};  ///< the car's exhaust and the tests' sounds play silently
     std::shared_ptr<PrefabLibrary> prefabs;
     GameObject* car = nullptr;
     Rigidbody* body = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A small scene built in code, stepped with a fixed frame time. Shared by unit tests
-// and benchmarks.
+// and benchmarks. Each fixture runs its own engine, with its own clocks, screen size and
+// services; between frames the test's own calls into components go to that engine too.
 
 #include <memory>
 #include <string>
@@ -9,14 +10,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 
 class SceneFixture {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     SceneFixture() {
-        Time::Reset();
         Random::Seed(1);
         engine.SetScene(std::make_unique<Scene>("Test"));
     }
@@ -44,4 +43,5 @@ public:
     }
 
     Engine engine;
+    EngineCall call{engine};
 };

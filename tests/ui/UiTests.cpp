@@ -69,8 +69,6 @@ struct ElementDef {
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
-        savedW_ = Screen::width;
-        savedH_ = Screen::height;
         SetScreen(1920, 1080);
         fx.engine.AddSystem(input);
         gEvents = &events;
@@ -80,13 +78,11 @@ protected:
     ~UiTest() override {
         gEvents = nullptr;
         fx.engine.RemoveSystem(input);
-        Screen::width = savedW_;
-        Screen::height = savedH_;
     }
 
-    static void SetScreen(int w, int h) {
-        Screen::width = w;
-        Screen::height = h;
+    void SetScreen(int w, int h) {
+        fx.engine.screen.width = w;
+        fx.engine.screen.height = h;
     }
 
     GameObject* Element(const std::string& name, const ElementDef& def,
@@ -119,9 +115,6 @@ protected:
     std::vector<std::string> events;
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
-
-private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(UiTest, AnchorsAndPivotPlaceElementsOnBothScreenSizes) {
@@ -382,7 +375,7 @@ TEST_F(UiTest, ButtonColourBlockTintsItsImage) {
     // selected after its last press, so it settles on the selected colour.
     button->interactable = true;
     button->colors.fadeDuration = 0.1f;
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     fx.Step(3, 1.0f / 60.0f);
     EXPECT_GT(image->tint.r, 0.5f);
     EXPECT_LT(image->tint.r, button->colors.selectedColor.r);

@@ -166,7 +166,7 @@ TEST(CarController, TractionControlCutsTheThrottle) {
     c.Press(KeyCode::UpArrow);
     EXPECT_EQ(c.controller->throttle, 1.0f);
     // Drive the frame by hand so the drivetrain's slip stays where the test puts it.
-    Time::deltaTime = 0.1f;
+    c.engine.clock().deltaTime = 0.1f;
     c.drivetrain->slipRatio = 0.15f;
     c.controller->OnFrame();
     EXPECT_NEAR(c.controller->throttle, 0.9f, 1e-5f);
@@ -203,7 +203,7 @@ TEST(CarController, DriveSlipSetsThePedalRates) {
     };
     for (const auto& k : cases) {
         Controller c;
-        Time::deltaTime = 0.1f;
+        c.engine.clock().deltaTime = 0.1f;
         c.controller->throttle = 1.0f;
         c.controller->brake = 0.5f;
         c.controller->ThrottleDegeri = 1.0f;
@@ -220,7 +220,7 @@ TEST(CarController, DriveSlipSetsThePedalRates) {
 
 TEST(CarController, PedalsRampThrottleAndBrake) {
     Controller c;
-    Time::deltaTime = 0.1f;
+    c.engine.clock().deltaTime = 0.1f;
     c.drivetrain->slipRatio = 0.0f;
     c.controller->Gaz = true;
     c.controller->ThrottleDegeri = 0.6f;
@@ -264,7 +264,7 @@ TEST(CarController, RollingFromBrakeToGasKeepsThePedalDown) {
 
 TEST(CarController, ReverseLatchSwapsThePedals) {
     Controller c;
-    Time::deltaTime = 0.1f;
+    c.engine.clock().deltaTime = 0.1f;
     c.drivetrain->gear = 0;
     c.drivetrain->slipRatio = 0.0f;
     c.controller->Fren = true;
@@ -302,7 +302,7 @@ TEST(CarController, ThrottleRampsBackAfterAKeyboardShift) {
     EXPECT_EQ(c.drivetrain->throttle, 1.0f);  // no shift yet: the ramp is already full
     c.Press(KeyCode::A);
     EXPECT_EQ(c.drivetrain->gear, 3);
-    EXPECT_EQ(c.controller->lastShiftTime, Time::time);
+    EXPECT_EQ(c.controller->lastShiftTime, Time::time());
     // From the next frame the throttle comes back over 0.8 s.
     c.Step();
     EXPECT_NEAR(c.drivetrain->throttle, SceneFixture::kFrame / 0.8f, 1e-4f);

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/EventPump.h"
 #include "platform/app/Watch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 
@@ -74,9 +74,10 @@ public:
         out_ << '\n';
         return static_cast<bool>(out_);
     }
-    void Row(const Scene* scene, const std::vector<WatchPath>& watches) {
+    void Row(const Engine& engine, const std::vector<WatchPath>& watches) {
         if (!out_.is_open()) return;
-        out_ << Time::frameCount << ',' << Json(Time::time).dump();
+        const Scene* scene = engine.scene();
+        out_ << engine.clock().frameCount << ',' << Json(engine.clock().time).dump();
         Json value;
         for (const WatchPath& w : watches) {
             ReadWatch(scene, w, value);
@@ -119,16 +120,17 @@ private:
     std::vector<AppModule*> started_;
 };
 
-Json MakeReport(std::int64_t frames, const Scene* scene, const std::vector<std::string>& log,
+Json MakeReport(std::int64_t frames, Engine& engine, const std::vector<std::string>& log,
                 const std::vector<WatchPath>& watches, const std::vector<AppModule*>& modules) {
+    const Scene* scene = engine.scene();
     Json report = Json::object();
     report["frames"] = frames;
-    report["time"] = Time::time;
+    report["time"] = engine.clock().time;
     report["scene"] = scene ? Json(scene->name()) : Json();
     report["sceneIndex"] = scene ? scene->buildIndex : -1;
     report["log"] = log;
     // "profile" and "player" come from the modules that own them.
-    for (AppModule* m : modules) m->AddToReport(report);
+    for (AppModule* m : modules) m->AddToReport(engine, report);
     Json objects = Json::object();
     for (const WatchPath& w : watches) ReadWatch(scene, w, objects[w.text]);
     report["objects"] = std::move(objects);
@@ -220,12 +222,7 @@ int RunApp(const AppOptions& options) {
         return kExitBadStart;
     }
 
-    Time::Reset();
     Random::Seed(options.seed);
-    if (options.headless) {
-        Screen::width = options.width;
-        Screen::height = options.height;
-    }
 
     Result<BuildList> buildList = BuildList::Read(options.assetsDir);
     if (!buildList) {
@@ -234,11 +231,16 @@ int RunApp(const AppOptions& options) {
     }
 
     Engine engine;
+    engine.screen.width = options.width;
+    engine.screen.height = options.height;
     StartedModules modules(engine);
     if (Result<void> r = modules.StartAll(options); !r) {
         Complain(r.error());
         return kExitBadStart;
     }
+    // With a window, its events come first in every frame.
+    std::optional<EventPump> pump;
+    if (engine.graphics) engine.AddSystem(pump.emplace());
     SceneManagerSystem scenes(engine,
                               SceneManagerSettings{.assetsDir = options.assetsDir,
                                                    .buildList = std::move(buildList.value()),
@@ -268,7 +270,7 @@ int RunApp(const AppOptions& options) {
         }
         engine.Frame(dt);
         ++frames;
-        trace.Row(engine.scene(), watches);
+        trace.Row(engine, watches);
     }
 
     int status = kExitOk;
@@ -278,7 +280,7 @@ int RunApp(const AppOptions& options) {
     }
     if (!options.reportFile.empty()) {
         const Json report =
-            MakeReport(frames, engine.scene(), log.lines(), watches, modules.modules());
+            MakeReport(frames, engine, log.lines(), watches, modules.modules());
         if (!WriteReport(options.reportFile, report)) {
             Complain("--report: cannot write " + options.reportFile);
             status = 1;

@@ -6,6 +6,7 @@
 // Headless runs use the fixed frame time --dt, open no window and no audio device, and
 // repeat byte for byte: the same command gives the same report and trace.
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 
 /// Exit status: 0 after a normal end, 1 when a window is wanted and there is no display,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Result.h"
 

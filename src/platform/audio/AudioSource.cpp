@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 KORAVEN_COMPONENT(AudioSource);
@@ -31,15 +32,6 @@ void AudioSource::Describe(TypeInfo& t) {
     t.Field("maxDistance", &AudioSource::maxDistance);
 }
 
-namespace {
-// Sources play here when no audio system runs (unit tests of other modules): state
-// changes behave, but no time passes for them.
-const std::shared_ptr<AudioBackend>& Fallback() {
-    static const std::shared_ptr<AudioBackend> fallback = std::make_shared<SilentBackend>();
-    return fallback;
-}
-}  // namespace
-
 AudioSource::AudioSource() = default;
 
 AudioSource::~AudioSource() {
@@ -52,10 +44,12 @@ AudioBackend* AudioSource::Backend() {
     voice_ = 0;
     shots_.clear();
     paused_ = false;
-    const AudioSystem* system = AudioSystem::Current();
-    const std::shared_ptr<AudioBackend>& chosen = system ? system->sharedBackend() : Fallback();
-    backend_ = chosen;
-    return chosen.get();
+    // Sources play on the mixer of their scene's engine; without one they stay silent.
+    const Engine* engine = scene().engine();
+    const AudioSystem* system = engine ? engine->Get<AudioSystem>() : nullptr;
+    if (!system) return nullptr;
+    backend_ = system->sharedBackend();
+    return system->sharedBackend().get();
 }
 
 void AudioSource::Release() {
@@ -72,6 +66,7 @@ void AudioSource::Release() {
 void AudioSource::Play() {
     if (!clip || !isActiveAndEnabled()) return;
     AudioBackend* b = Backend();
+    if (!b) return;
     if (!voice_) voice_ = b->CreateVoice();
     if (!voice_) return;
     b->Play(voice_, clip, AudioSystem::ParamsFor(*this, 1.0f));
@@ -106,6 +101,7 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(const AudioClipPtr& shot, float volumeScale) {
     if (!shot || !isActiveAndEnabled()) return;
     AudioBackend* b = Backend();
+    if (!b) return;
     const VoiceId v = b->CreateVoice();
     if (!v) return;
     VoiceParams params = AudioSystem::ParamsFor(*this, volumeScale);

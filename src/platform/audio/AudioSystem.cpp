@@ -7,6 +7,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenALBackend.h"
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,8 +15,6 @@
 #include "platform/core/Time.h"
 
 namespace {
-AudioSystem* gCurrent = nullptr;
-
 const AudioListener* ActiveListener(const AudioScene& audio) {
     for (const AudioListener* l : audio.listeners)
         if (l->isActiveAndEnabled()) return l;
@@ -24,19 +23,11 @@ const AudioListener* ActiveListener(const AudioScene& audio) {
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, std::shared_ptr<AudioBackend> backend)
-    : engine_(engine), backend_(std::move(backend)), previous_(gCurrent) {
+    : engine_(engine), backend_(std::move(backend)) {
     engine_.AddSystem(*this);
-    gCurrent = this;
 }
 
-AudioSystem::~AudioSystem() {
-    engine_.RemoveSystem(*this);
-    if (gCurrent == this) gCurrent = previous_;
-}
-
-AudioSystem* AudioSystem::Current() {
-    return gCurrent;
-}
+AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::SetPaused(bool paused) {
     paused_ = paused;
@@ -48,12 +39,13 @@ void AudioSystem::SetMasterVolume(float volume) {
 }
 
 void AudioSystem::EndOfFrame(Scene& scene) {
-    Update(scene, Time::unscaledDeltaTime);
+    Update(scene, Time::unscaledDeltaTime());
 }
 
 VoiceParams AudioSystem::ParamsFor(const AudioSource& source, float volumeScale) {
     VoiceParams p;
-    const AudioSystem* system = Current();
+    const Engine* engine = source.scene().engine();
+    const AudioSystem* system = engine ? engine->Get<AudioSystem>() : nullptr;
     p.gain = source.volume * Volume(volumeScale) * (system ? system->masterVolume_ : 1.0f);
     p.pitch = source.pitch > 0.0f ? source.pitch : 0.0f;  // NaN too
     p.loop = source.loop;
@@ -102,7 +94,7 @@ namespace {
 class AudioModule final : public AppModule {
 public:
     const char* name() const override { return "audio"; }
-    int order() const override { return -30; }
+    int order() const override { return OrderOf(ModuleOrder::Audio); }
 
     Result<void> Start(Engine& engine, const AppOptions& options) override {
         std::shared_ptr<AudioBackend> backend;

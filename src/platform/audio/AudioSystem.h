@@ -22,8 +22,8 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// The system sources play on (the last one made and not yet destroyed), or null.
-    static AudioSystem* Current();
+    static constexpr ServiceSlot kSlot = ServiceSlot::Audio;
+    ServiceSlot slot() const override { return kSlot; }
 
     AudioBackend& backend() const { return *backend_; }
     const std::shared_ptr<AudioBackend>& sharedBackend() const { return backend_; }
@@ -35,12 +35,13 @@ public:
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
 
-    int order() const override { return 30; }
+    int order() const override { return OrderOf(SystemOrder::Audio); }
     void EndOfFrame(Scene& scene) override;
     /// Moves the mixer on by `realSeconds` and pushes every source's settings to it.
     void Update(Scene& scene, float realSeconds);
 
-    /// What a source asks of its voice now: its volume × `volumeScale` × the master volume,
+    /// What a source asks of its voice now: its volume × `volumeScale` × the master volume
+    /// of its engine's mixer,
     /// its pitch, and its place as heard from the scene's listener. A source between 2D and
     /// 3D is heard from part of the way to where it is.
     static VoiceParams ParamsFor(const AudioSource& source, float volumeScale);
@@ -48,7 +49,6 @@ public:
 private:
     Engine& engine_;
     std::shared_ptr<AudioBackend> backend_;
-    AudioSystem* previous_ = nullptr;
     float masterVolume_ = 1.0f;
     bool paused_ = false;
 };

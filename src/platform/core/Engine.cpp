@@ -2,55 +2,93 @@
 
 #include <algorithm>
 
-#include "platform/core/Time.h"
-
 namespace {
-Engine* gCurrent = nullptr;
 constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
 // Frame times such as 1/60 s do not add up exactly to 0.02 s steps in binary; a step
 // that is due to within this margin runs now rather than a frame late.
 constexpr double kStepMargin = 1e-7;
+
+thread_local EngineCall* tInnermost = nullptr;
 }  // namespace
 
-Engine::Engine() : previous_(gCurrent) { gCurrent = this; }
-
-Engine::~Engine() {
-    if (scene_) {
-        for (EngineSystem* s : systems_) s->SceneUnloading(*scene_);
-    }
-    scene_.reset();
-    nextScene_.reset();
-    if (gCurrent == this) gCurrent = previous_;
+EngineCall::EngineCall(Engine& engine) : engine_(&engine), scene_(nullptr), outer_(tInnermost) {
+    tInnermost = this;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+EngineCall::EngineCall(Scene& scene) : engine_(scene.engine()), scene_(&scene), outer_(tInnermost) {
+    tInnermost = this;
+}
+
+EngineCall::~EngineCall() {
+    tInnermost = outer_;
+}
+
+Engine* EngineCall::engine() {
+    return tInnermost ? tInnermost->engine_ : nullptr;
+}
+
+Scene* EngineCall::scene() {
+    if (!tInnermost) return nullptr;
+    if (tInnermost->scene_) return tInnermost->scene_;
+    return tInnermost->engine_ ? tInnermost->engine_->scene() : nullptr;
+}
+
+EngineSystem::~EngineSystem() {
+    if (engine_) engine_->RemoveSystem(*this);
+}
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+    SetScene(nullptr);
+    nextScene_.reset();
+    for (EngineSystem* s : systems_) s->engine_ = nullptr;
+}
 
 void Application::Quit() {
-    if (Engine* e = Engine::Current()) e->Quit();
+    if (Engine* e = EngineCall::engine()) e->Quit();
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> next) {
+    EngineCall call(*this);
     if (scene_) {
         for (EngineSystem* s : systems_) s->SceneUnloading(*scene_);
     }
     scene_.reset();
     scene_ = std::move(next);
     if (scene_) {
+        scene_->AttachTo(this);
         for (EngineSystem* s : systems_) s->SceneLoaded(*scene_);
     }
 }
 
-void Engine::SetSceneAtEndOfFrame(std::unique_ptr<Scene> next) { nextScene_ = std::move(next); }
-
-void Engine::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
-
-void Engine::AddSystem(EngineSystem& system) {
-    systems_.push_back(&system);
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+void Engine::SetSceneAtEndOfFrame(std::unique_ptr<Scene> next) {
+    nextScene_ = std::move(next);
 }
 
-void Engine::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
+void Engine::AtEndOfFrame(std::function<void()> fn) {
+    endOfFrame_.push_back(std::move(fn));
+}
+
+void Engine::AddSystem(EngineSystem& system) {
+    if (system.engine_ == this) return;
+    if (system.engine_) system.engine_->RemoveSystem(system);
+    system.engine_ = this;
+    systems_.push_back(&system);
+    std::stable_sort(
+        systems_.begin(), systems_.end(),
+        [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+    const ServiceSlot slot = system.slot();
+    if (slot != ServiceSlot::Count) services_[static_cast<std::size_t>(slot)] = &system;
+}
+
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(systems_, &system);
+    // Runs from the system's base destructor too, so the slot is found by address.
+    for (EngineSystem*& s : services_)
+        if (s == &system) s = nullptr;
+    if (system.engine_ == this) system.engine_ = nullptr;
+}
 
 template <class Call>
 void Engine::CallComponents(Scene::Phase phase, Call call) {
@@ -64,18 +102,19 @@ void Engine::CallComponents(Scene::Phase phase, Call call) {
 }
 
 void Engine::RunFixedStep() {
-    Time::inFixedStep = true;
-    const float frameDelta = Time::deltaTime;
-    Time::deltaTime = Time::fixedDeltaTime;
-    Time::fixedTime += Time::fixedDeltaTime;
+    clock_.inFixedStep = true;
+    const float frameDelta = clock_.deltaTime;
+    clock_.deltaTime = clock_.fixedDeltaTime;
+    clock_.fixedTime += clock_.fixedDeltaTime;
     CallComponents(Scene::Phase::FixedStep, [](Component& c) { c.OnFixedStep(); });
-    for (SceneService* s : scene_->services()) s->OnFixedStepEnd(*scene_, Time::fixedDeltaTime);
-    Time::deltaTime = frameDelta;
-    Time::inFixedStep = false;
+    for (SceneService* s : scene_->services()) s->OnFixedStepEnd(*scene_, clock_.fixedDeltaTime);
+    clock_.deltaTime = frameDelta;
+    clock_.inFixedStep = false;
 }
 
 void Engine::Frame(float realSeconds) {
-    ++Time::frameCount;
+    EngineCall call(*this);
+    ++clock_.frameCount;
 
     // 1. Input.
     for (EngineSystem* s : systems_) s->BeginFrame();
@@ -83,12 +122,12 @@ void Engine::Frame(float realSeconds) {
         for (SceneService* s : scene_->services()) s->OnInput(*scene_);
 
     // 2. Clocks.
-    Time::unscaledDeltaTime = std::clamp(realSeconds, 0.0f, kMaxFrameSeconds);
-    Time::deltaTime = Time::unscaledDeltaTime * std::max(Time::timeScale, 0.0f);
-    clock_ += Time::deltaTime;
-    unscaledClock_ += Time::unscaledDeltaTime;
-    Time::time = static_cast<float>(clock_);
-    Time::unscaledTime = static_cast<float>(unscaledClock_);
+    clock_.unscaledDeltaTime = std::clamp(realSeconds, 0.0f, kMaxFrameSeconds);
+    clock_.deltaTime = clock_.unscaledDeltaTime * std::max(clock_.timeScale, 0.0f);
+    gameClock_ += clock_.deltaTime;
+    unscaledClock_ += clock_.unscaledDeltaTime;
+    clock_.time = static_cast<float>(gameClock_);
+    clock_.unscaledTime = static_cast<float>(unscaledClock_);
 
     fixedStepsLastFrame_ = 0;
     if (scene_) {
@@ -96,9 +135,9 @@ void Engine::Frame(float realSeconds) {
         scene_->RunPendingStarts();
 
         // 4. Fixed steps.
-        accumulator_ += Time::deltaTime;
-        while (accumulator_ + kStepMargin >= Time::fixedDeltaTime) {
-            accumulator_ -= Time::fixedDeltaTime;
+        accumulator_ += clock_.deltaTime;
+        while (accumulator_ + kStepMargin >= clock_.fixedDeltaTime) {
+            accumulator_ -= clock_.fixedDeltaTime;
             RunFixedStep();
             ++fixedStepsLastFrame_;
         }

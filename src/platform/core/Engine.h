@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop: the one place that calls components, in this order each frame:
 //  1. input is polled (engine systems), then scene services deliver pointer events;
-//  2. clocks advance (real time clamped to 1/3 s, scaled by Time::timeScale);
+//  2. clocks advance (real time clamped to 1/3 s, scaled by the time scale);
 //  3. OnStart of components that have not started;
 //  4. fixed steps of 0.02 s of game time: OnFixedStep of every component, then the
 //     services' step (physics and its callbacks);
@@ -12,19 +12,36 @@
 //  9. end of frame: systems (screenshots, store commit), destroyed objects are freed,
 //     a finished scene load replaces the scene.
 // Components are called in scene order: objects depth first, then component order.
+//
+// An engine owns its clocks, its screen size and the record of the services it runs
+// with (input, store, audio, GUI, renderer, window, scene manager). Nothing of it is
+// process-wide: two engines run side by side in one process, each with its own.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/SystemOrder.h"
+#include "platform/core/Time.h"
 
-/// Process-wide engine state with hooks into the frame loop (input, renderer, store).
+class Engine;
+class GraphicsContext;
+
+/// The services an engine can run with, one of each. A system that fills one of these
+/// roles says so, and the engine keeps it in that slot while the system is added.
+enum class ServiceSlot { Input, Store, Audio, Gui, Renderer, Presenter, SceneManager, Count };
+
+/// Engine state with hooks into the frame loop (input, renderer, store).
 class EngineSystem {
 public:
-    virtual ~EngineSystem() = default;
+    virtual ~EngineSystem();
     /// Lower runs first within each hook.
     virtual int order() const { return 0; }
+    /// The service this system provides, if any.
+    virtual ServiceSlot slot() const { return ServiceSlot::Count; }
     virtual void BeginFrame() {}
     virtual void Render(Scene&) {}
     virtual void BeginGui(Scene&) {}
@@ -34,6 +51,13 @@ public:
     virtual void SceneUnloading(Scene&) {}
     /// A new scene is in place (its set-up has run).
     virtual void SceneLoaded(Scene&) {}
+
+    /// The engine this system is added to, or null.
+    Engine* engine() const { return engine_; }
+
+private:
+    friend class Engine;
+    Engine* engine_ = nullptr;
 };
 
 class Engine {
@@ -43,9 +67,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine (the last one constructed and not yet destroyed).
-    static Engine* Current();
-
     Scene* scene() const { return scene_.get(); }
     /// Replaces the scene at once, destroying the old one.
     void SetScene(std::unique_ptr<Scene> next);
@@ -54,8 +75,15 @@ public:
     /// Runs fn at the end of the current frame, after destroyed objects are freed.
     void AtEndOfFrame(std::function<void()> fn);
 
+    /// Adds a system to the frame loop; one that provides a service fills its slot.
     void AddSystem(EngineSystem& system);
     void RemoveSystem(EngineSystem& system);
+
+    /// The system in T's slot (T::kSlot), or null.
+    template <class T>
+    T* Get() const {
+        return static_cast<T*>(services_[static_cast<std::size_t>(T::kSlot)]);
+    }
 
     /// Runs one frame with `realSeconds` of real time since the previous one.
     void Frame(float realSeconds);
@@ -66,6 +94,13 @@ public:
     /// Fixed steps run in the last frame (for tests and traces).
     int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    /// The drawing surface's size; the window keeps it current.
+    ScreenSize screen;
+    /// The window and its GL context, when the run has one.
+    GraphicsContext* graphics = nullptr;
+
 private:
     template <class Call>
     void CallComponents(Scene::Phase phase, Call call);
@@ -74,13 +109,41 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> nextScene_;
     std::vector<EngineSystem*> systems_;
+    std::array<EngineSystem*, static_cast<std::size_t>(ServiceSlot::Count)> services_{};
     std::vector<std::function<void()>> endOfFrame_;
+    Clock clock_;
     double accumulator_ = 0.0;
-    double clock_ = 0.0;
+    double gameClock_ = 0.0;
     double unscaledClock_ = 0.0;
     int fixedStepsLastFrame_ = 0;
     bool quitRequested_ = false;
-    Engine* previous_ = nullptr;
+};
+
+/// Marks, for as long as it lives, the engine and the scene whose code runs on this thread:
+/// the engine's static facades (Time, Screen, Physics, Input, SettingsStore, SceneManager,
+/// Application) read through it. The frame loop opens one for its frame, a scene opens one
+/// while it sets up, starts or tears down its components (so an incoming scene's set-up
+/// sees that scene, not the one still on screen), and a test opens one to call components
+/// between frames. They nest; the innermost wins.
+class EngineCall {
+public:
+    /// Calls into the engine's scene in place (whichever it is at the time of a query).
+    explicit EngineCall(Engine& engine);
+    /// Calls into this scene, of its engine if it has one.
+    explicit EngineCall(Scene& scene);
+    ~EngineCall();
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+
+    /// The engine being called into, or null.
+    static Engine* engine();
+    /// The scene being called into, or null.
+    static Scene* scene();
+
+private:
+    Engine* engine_;
+    Scene* scene_;  ///< null: the engine's scene in place
+    EngineCall* outer_;
 };
 
 /// Ends the game after the current frame.

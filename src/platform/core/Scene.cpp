@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
+    EngineCall call(*this);
     tearingDown_ = true;
     for (RoutineEntry& r : routines_) r.cancelled = true;
     for (RoutineEntry& r : routines_) {
@@ -127,6 +129,7 @@ void Scene::QueueSetUp(Component& c) {
         return;
     }
     c.setUp_ = true;
+    EngineCall call(*this);
     c.OnSetUp();
     // Set-up may have deactivated the object or disabled the component.
     if (c.enabled_ && c.gameObject().activeInHierarchy()) {
@@ -206,9 +209,9 @@ void Scene::Resume(RoutineEntry& entryRef) {
 
 void Scene::Schedule(RoutineEntry& entry) {
     const Routine::Wake& wake = entry.handle.promise().wake;
-    entry.wakeFrame = Time::frameCount;
+    entry.wakeFrame = Time::frameCount();
     entry.wakeTime =
-        wake.kind == Routine::Wake::Kind::Seconds ? Time::time + wake.seconds : Time::time;
+        wake.kind == Routine::Wake::Kind::Seconds ? Time::time() + wake.seconds : Time::time();
 }
 
 void Scene::StopRoutines(const Component& owner) {
@@ -219,7 +222,7 @@ void Scene::StopRoutines(const Component& owner) {
 void Scene::AddRepeat(Component& owner, float delay, float period, std::function<void()> fn) {
     if (!owner.gameObject().activeInHierarchy()) return;
     repeats_.push_back(
-        RepeatEntry{Ref<Component>(&owner), &owner, Time::time + delay, period, std::move(fn)});
+        RepeatEntry{Ref<Component>(&owner), &owner, Time::time() + delay, period, std::move(fn)});
 }
 
 void Scene::CancelRepeats(const Component& owner) {
@@ -230,7 +233,7 @@ void Scene::CancelRepeats(const Component& owner) {
 void Scene::RunRoutines() {
     for (std::size_t i = 0; i < repeats_.size(); ++i) {
         if (repeats_[i].cancelled || !repeats_[i].owner) continue;
-        if (Time::time < repeats_[i].nextTime) continue;
+        if (Time::time() < repeats_[i].nextTime) continue;
         if (repeats_[i].period > 0.0f) {
             repeats_[i].nextTime += repeats_[i].period;
         } else {
@@ -246,12 +249,12 @@ void Scene::RunRoutines() {
     for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
         RoutineEntry& r = routines_[i];
         if (r.cancelled || !r.owner) continue;
-        if (Time::frameCount <= r.wakeFrame) continue;
+        if (Time::frameCount() <= r.wakeFrame) continue;
         const Routine::Wake& wake = r.handle.promise().wake;
         bool ready = false;
         switch (wake.kind) {
             case Routine::Wake::Kind::Seconds:
-                ready = Time::time >= r.wakeTime;
+                ready = Time::time() >= r.wakeTime;
                 break;
             case Routine::Wake::Kind::Until:
                 ready = !wake.ready || wake.ready();
@@ -278,6 +281,7 @@ void Scene::ReapRoutines() {
 
 void Scene::FlushDestroyed() {
     if (destroyQueue_.empty()) return;
+    EngineCall call(*this);
     std::vector<Ref<GameObject>> queue = std::move(destroyQueue_);
     destroyQueue_.clear();
     for (Ref<GameObject>& ref : queue) {

@@ -15,6 +15,7 @@
 #include "platform/math/Math.h"
 
 class Scene;
+class Engine;
 
 /// Builds an object tree from a template (a prefab file or code).
 class PrefabSource {
@@ -66,6 +67,10 @@ public:
     int buildIndex = -1;
     /// File the scene was loaded from (empty for scenes built in code).
     std::string path;
+
+    /// The engine the scene runs in (or is being set up for); null for a scene on its own.
+    Engine* engine() const { return engine_; }
+    void AttachTo(Engine* engine) { engine_ = engine; }
 
     /// A new active object at the root or under `parent`.
     GameObject* CreateObject(std::string objectName, GameObject* parent = nullptr);
@@ -191,6 +196,7 @@ private:
     }
 
     std::string name_;
+    Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> pendingSetUp_;

@@ -1,10 +1,18 @@
 #pragma once
 // Size of the drawing surface in pixels (origin bottom-left for pointers and UI).
-// The window keeps it current; headless runs use the default landscape size.
+// Each engine keeps its own; the window keeps it current and headless runs use the size
+// given on the command line. Screen reads the size of the engine calling the game's
+// code now, or the default landscape size outside any engine call.
+
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+    float dpi = 96.0f;
+};
 
 struct Screen {
-    static inline int width = 1280;
-    static inline int height = 720;
-    static inline float dpi = 96.0f;
-    static bool landscape() { return width >= height; }
+    static int width();
+    static int height();
+    static float dpi();
+    static bool landscape() { return width() >= height(); }
 };

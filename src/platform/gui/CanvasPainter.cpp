@@ -328,7 +328,7 @@ void DrawCanvases(Scene& scene, ImDrawList& list, const GuiFonts& fonts, ImVec2 
     UiEventSystem* events = scene.FindService<UiEventSystem>();
     if (!events) return;
     events->Layout();
-    const float screenH = static_cast<float>(Screen::height);
+    const float screenH = static_cast<float>(Screen::height());
     for (Graphic* g : events->GraphicsInDrawOrder()) {
         const RectTransform* rt = g->rectTransform();
         if (!rt) continue;

@@ -33,9 +33,9 @@ struct GuiSystem::Impl {
 
     /// Creates the context and loads the fonts (no GL needed).
     void CreateContext();
-    void InitBackends();
+    void InitBackends(GraphicsContext* window);
     void Shutdown();
-    /// Screen pixels (Screen::width/height) to ImGui display units.
+    /// Screen pixels (Screen::width()/height) to ImGui display units.
     ImVec2 pixelToDisplay() const;
 };
 

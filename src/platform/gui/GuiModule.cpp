@@ -1,4 +1,5 @@
 // Starts the GUI pass with the app.
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Engine.h"
 #include "platform/gui/GuiSystem.h"
@@ -9,7 +10,7 @@ class GuiModule final : public AppModule {
 public:
     const char* name() const override { return "gui"; }
     // After the window and renderer modules, so their context exists at the first frame.
-    int order() const override { return 40; }
+    int order() const override { return OrderOf(ModuleOrder::Gui); }
     Result<void> Start(Engine& engine, const AppOptions&) override {
         gui_ = std::make_unique<GuiSystem>();
         engine.AddSystem(*gui_);

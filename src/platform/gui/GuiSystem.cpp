@@ -17,7 +17,6 @@
 
 namespace {
 
-GuiSystem* gCurrent = nullptr;
 
 // Fonts are rasterised once, large, and drawn at any size from the atlas.
 constexpr float kFontPixels = 48.0f;
@@ -76,8 +75,7 @@ void GuiSystem::Impl::CreateContext() {
     atlas.Build();
 }
 
-void GuiSystem::Impl::InitBackends() {
-    GraphicsContext* gc = GraphicsContext::Current();
+void GuiSystem::Impl::InitBackends(GraphicsContext* gc) {
     if (backends || !gc || !context) return;
     ImGui::SetCurrentContext(context);
     auto* window = static_cast<SDL_Window*>(gc->sdlWindow());
@@ -109,25 +107,15 @@ void GuiSystem::Impl::Shutdown() {
 
 ImVec2 GuiSystem::Impl::pixelToDisplay() const {
     const ImGuiIO& io = ImGui::GetIO();
-    if (Screen::width <= 0 || Screen::height <= 0) return {1, 1};
-    return {io.DisplaySize.x / static_cast<float>(Screen::width),
-            io.DisplaySize.y / static_cast<float>(Screen::height)};
+    if (Screen::width() <= 0 || Screen::height() <= 0) return {1, 1};
+    return {io.DisplaySize.x / static_cast<float>(Screen::width()),
+            io.DisplaySize.y / static_cast<float>(Screen::height())};
 }
 
-GuiSystem::GuiSystem() : impl_(std::make_unique<Impl>()), previous_(gCurrent) {
-    gCurrent = this;
-    // Typing into text fields needs the window's key and text events.
-    pumpListener_ = EventPump::AddListener([this](const void* event) { FeedSdlEvent(event); });
-}
+GuiSystem::GuiSystem() : impl_(std::make_unique<Impl>()) {}
 
 GuiSystem::~GuiSystem() {
-    EventPump::RemoveListener(pumpListener_);
     impl_->Shutdown();
-    if (gCurrent == this) gCurrent = previous_;
-}
-
-GuiSystem* GuiSystem::Current() {
-    return gCurrent;
 }
 
 bool GuiSystem::drawing() const {
@@ -149,10 +137,11 @@ void GuiSystem::BeginGui(Scene&) {
     Gui::color = Color::White();
     Gui::skin = nullptr;
     im.calls.clear();
-    if (!im.triedGraphics && GraphicsContext::Current()) {
+    GraphicsContext* window = engine() ? engine()->graphics : nullptr;
+    if (!im.triedGraphics && window) {
         im.triedGraphics = true;
         im.CreateContext();
-        im.InitBackends();
+        im.InitBackends(window);
     }
     if (!im.context) return;
     ImGui::SetCurrentContext(im.context);
@@ -161,8 +150,8 @@ void GuiSystem::BeginGui(Scene&) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
     } else {
-        io.DisplaySize = {static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
-        io.DeltaTime = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60.0f;
+        io.DisplaySize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        io.DeltaTime = Time::unscaledDeltaTime() > 0 ? Time::unscaledDeltaTime() : 1.0f / 60.0f;
     }
     ImGui::NewFrame();
     ImGui::SetNextWindowPos({0, 0});
@@ -187,7 +176,8 @@ void GuiSystem::EndGui(Scene& scene) {
     ImGui::End();
     ImGui::Render();
     im.inFrame = false;
-    if (im.backends && FramePresenter::FrameWanted())
+    const FramePresenter* presenter = engine() ? engine()->Get<FramePresenter>() : nullptr;
+    if (im.backends && (!presenter || presenter->FrameWanted()))
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
@@ -203,8 +193,13 @@ int GuiSystem::lastFrameVertexCount() const {
 
 namespace {
 
+GuiSystem* CallingGui() {
+    Engine* engine = EngineCall::engine();
+    return engine ? engine->Get<GuiSystem>() : nullptr;
+}
+
 GuiSystem::Impl* ActiveFrame() {
-    GuiSystem* gui = GuiSystem::Current();
+    GuiSystem* gui = CallingGui();
     if (!gui) return nullptr;
     GuiSystem::Impl& im = gui->impl();
     return &im;
@@ -315,7 +310,7 @@ void Gui::DrawTexture(Rect rect, std::string_view texture) {
 
 const std::vector<GuiCall>& Gui::FrameCalls() {
     static const std::vector<GuiCall> kNone;
-    GuiSystem* gui = GuiSystem::Current();
+    GuiSystem* gui = CallingGui();
     return gui ? gui->impl().calls : kNone;
 }
 

@@ -15,10 +15,9 @@ public:
     GuiSystem(const GuiSystem&) = delete;
     GuiSystem& operator=(const GuiSystem&) = delete;
 
-    /// The live system, or null.
-    static GuiSystem* Current();
-
-    int order() const override { return 10; }
+    static constexpr ServiceSlot kSlot = ServiceSlot::Gui;
+    ServiceSlot slot() const override { return kSlot; }
+    int order() const override { return OrderOf(SystemOrder::Gui); }
     void BeginGui(Scene& scene) override;
     void EndGui(Scene& scene) override;
 
@@ -39,6 +38,4 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
-    GuiSystem* previous_ = nullptr;
-    int pumpListener_ = 0;
 };

@@ -3,8 +3,10 @@
 #include "platform/input/InputSystem.h"
 
 namespace {
+// The input of the engine calling the game's code now.
 const InputSystem* Sys() {
-    return InputSystem::Current();
+    const Engine* engine = EngineCall::engine();
+    return engine ? engine->Get<InputSystem>() : nullptr;
 }
 }  // namespace
 

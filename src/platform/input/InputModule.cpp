@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/input/InputSystem.h"
 
@@ -10,7 +11,7 @@ namespace {
 class InputModule final : public AppModule {
 public:
     const char* name() const override { return "input"; }
-    int order() const override { return -60; }
+    int order() const override { return OrderOf(ModuleOrder::Input); }
 
     Result<void> Start(Engine& engine, const AppOptions& options) override {
         system_ = std::make_unique<InputSystem>();

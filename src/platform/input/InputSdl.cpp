@@ -115,7 +115,7 @@ int FromSdlMouseButton(Uint8 b) {
 
 /// Window pixels (origin top-left) to the game's pointer space (origin bottom-left).
 Vec2 FromWindow(int x, int y) {
-    return {static_cast<float>(x), static_cast<float>(Screen::height - y)};
+    return {static_cast<float>(x), static_cast<float>(Screen::height() - y)};
 }
 
 /// SDL reports acceleration in m/s² along the device's natural (portrait) axes, pushing
@@ -211,8 +211,8 @@ void InputSystem::FeedSdlEvent(const void* sdlEvent) {
         case SDL_FINGERUP: {
             // ... and the mouse into touches, which would count it twice.
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            const Vec2 position{e.tfinger.x * static_cast<float>(Screen::width),
-                                (1.0f - e.tfinger.y) * static_cast<float>(Screen::height)};
+            const Vec2 position{e.tfinger.x * static_cast<float>(Screen::width()),
+                                (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
             const int id = SdlFingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             TouchPhase phase = TouchPhase::Moved;

@@ -11,8 +11,6 @@
 #include "platform/input/InputEvents.h"
 
 namespace {
-InputSystem* gCurrent = nullptr;
-
 // Key axes ease towards their target like a typical game axis: 3 units/s when a key is
 // held, 3 units/s back to rest, and straight to 0 when the player reverses.
 constexpr float kAxisSensitivity = 3.0f;
@@ -59,17 +57,10 @@ constexpr ButtonBinding kButtons[] = {
 };
 }  // namespace
 
-InputSystem::InputSystem() : previous_(gCurrent) {
-    gCurrent = this;
-}
+InputSystem::InputSystem() = default;
 
 InputSystem::~InputSystem() {
     CloseSdlDevices();
-    if (gCurrent == this) gCurrent = previous_;
-}
-
-InputSystem* InputSystem::Current() {
-    return gCurrent;
 }
 
 void InputSystem::Push(Event e) {
@@ -143,7 +134,7 @@ void InputSystem::BeginFrame() {
 
     // Script lines of this frame (and any a late load skipped over) join the queue after
     // the window's events.
-    while (scriptNext_ < script_.size() && script_[scriptNext_].frame <= Time::frameCount) {
+    while (scriptNext_ < script_.size() && script_[scriptNext_].frame <= Time::frameCount()) {
         Push(script_[scriptNext_].event);
         ++scriptNext_;
     }
@@ -154,7 +145,7 @@ void InputSystem::BeginFrame() {
     mouseDelta_ = std::exchange(mouseMotion_, Vec2{0});
     // The frame that is starting has not been timed yet; the previous one is the best guess.
     const float dt =
-        Time::unscaledDeltaTime > 0.0f ? Time::unscaledDeltaTime : kNominalFrameSeconds;
+        Time::unscaledDeltaTime() > 0.0f ? Time::unscaledDeltaTime() : kNominalFrameSeconds;
     UpdateAxes(dt);
 }
 

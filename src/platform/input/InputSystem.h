@@ -34,17 +34,16 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    /// The live system (the last one constructed and not yet destroyed), or null.
-    static InputSystem* Current();
-
-    int order() const override { return -50; }
+    static constexpr ServiceSlot kSlot = ServiceSlot::Input;
+    ServiceSlot slot() const override { return kSlot; }
+    int order() const override { return OrderOf(SystemOrder::Input); }
     void BeginFrame() override;
 
     /// Translates one SDL_Event (passed as a pointer to keep SDL out of this header).
     void FeedSdlEvent(const void* sdlEvent);
 
     /// Loads a script of JSON lines, one action each, applied at the start of its frame
-    /// (Time::frameCount, the first frame is 1). Replaces any script loaded before.
+    /// (Time::frameCount(), the first frame is 1). Replaces any script loaded before.
     Result<void> LoadScript(const std::string& path);
     /// The same from text; `source` names it in error messages.
     Result<void> LoadScriptText(std::string_view text, const std::string& source);
@@ -146,5 +145,4 @@ private:
     void* controller_ = nullptr;  ///< SDL_GameController*
     void* sensor_ = nullptr;      ///< SDL_Sensor*, the accelerometer
     bool sdlDevicesOpened_ = false;
-    InputSystem* previous_ = nullptr;
 };

@@ -6,9 +6,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
+// Queries go to the world of the scene being called into: during a scene change, the
+// incoming scene's set-up sees its own colliders, not those of the scene still on screen.
 PhysicsWorld* CurrentWorld() {
-    Engine* engine = Engine::Current();
-    Scene* scene = engine ? engine->scene() : nullptr;
+    Scene* scene = EngineCall::scene();
     return scene ? &scene->Service<PhysicsWorld>() : nullptr;
 }
 const std::string kNoTag;

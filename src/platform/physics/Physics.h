@@ -53,7 +53,7 @@ struct Contact {
     Vec3 relativeVelocity{0};  ///< m/s, this body's velocity minus the other's, before the impact
 };
 
-/// Queries on the current scene's physics world (Engine::Current()->scene()). With no
+/// Queries on the physics world of the scene being called into (EngineCall::scene()). With no
 /// running scene they hit nothing.
 struct Physics {
     /// Closest hit along the ray within maxDistance (m). `direction` need not be unit length.

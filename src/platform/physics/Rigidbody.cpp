@@ -54,7 +54,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
             force_ += force;
             break;
         case ForceMode::Acceleration:
-            velocityChange_ += force * Time::fixedDeltaTime;
+            velocityChange_ += force * Time::fixedDeltaTime();
             break;
         case ForceMode::Impulse:
             linearImpulse_ += force;
@@ -93,7 +93,7 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
             torque_ += torque;
             break;
         case ForceMode::Acceleration:
-            angularVelocityChange_ += torque * Time::fixedDeltaTime;
+            angularVelocityChange_ += torque * Time::fixedDeltaTime();
             break;
         case ForceMode::Impulse:
             angularImpulse_ += torque;

@@ -76,8 +76,8 @@ float InverseMassAt(const Rigidbody& body, const Vec3& point, const Vec3& dir) {
 
 Vec3 WheelCollider::ExpectedAcceleration(const PhysicsWorld& world, const Rigidbody& body) {
     Vec3 a = body.useGravity ? world.gravity() : Vec3(0);
-    a += (body.force_ + body.linearImpulse_ / Time::fixedDeltaTime) / std::max(body.mass, 1e-4f) +
-         body.velocityChange_ / Time::fixedDeltaTime;
+    a += (body.force_ + body.linearImpulse_ / Time::fixedDeltaTime()) / std::max(body.mass, 1e-4f) +
+         body.velocityChange_ / Time::fixedDeltaTime();
     return a;
 }
 

@@ -141,7 +141,7 @@ void Animator::OnStart() {
 
 void Animator::OnFrame() {
     if (!current_) return;
-    time_ += Time::deltaTime;
+    time_ += Time::deltaTime();
     const float duration = current_->duration > 0.0f ? current_->duration : 0.0f;
     if (time_ >= duration) {
         if (current_->loop && duration > 0.0f) {

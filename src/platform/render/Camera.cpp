@@ -15,16 +15,16 @@ void Camera::Describe(TypeInfo& t) {
 }
 
 Camera* Camera::main() {
-    Engine* engine = Engine::Current();
-    if (!engine || !engine->scene()) return nullptr;
+    const Scene* scene = EngineCall::scene();
+    if (!scene) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : engine->scene()->FindObjectsOfType<Camera>())
+    for (Camera* c : scene->FindObjectsOfType<Camera>())
         if (!best || c->depth > best->depth) best = c;
     return best;
 }
 
 float Camera::aspect() const {
-    return Screen::height > 0 ? static_cast<float>(Screen::width) / Screen::height : 1.0f;
+    return Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 1.0f;
 }
 
 Mat4 Camera::viewMatrix() const {
@@ -40,8 +40,8 @@ Mat4 Camera::projectionMatrix() const {
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screenPx) const {
-    const float w = static_cast<float>(Screen::width > 0 ? Screen::width : 1);
-    const float h = static_cast<float>(Screen::height > 0 ? Screen::height : 1);
+    const float w = static_cast<float>(Screen::width() > 0 ? Screen::width() : 1);
+    const float h = static_cast<float>(Screen::height() > 0 ? Screen::height() : 1);
     const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
     const float x = (screenPx.x / w * 2.0f - 1.0f) * tanHalf * aspect();
     const float y = (screenPx.y / h * 2.0f - 1.0f) * tanHalf;
@@ -60,5 +60,5 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     const float depthSafe = std::abs(z) > 1e-6f ? z : 1e-6f;
     const float nx = local.x / (depthSafe * tanHalf * aspect());
     const float ny = local.y / (depthSafe * tanHalf);
-    return {(nx + 1.0f) * 0.5f * Screen::width, (ny + 1.0f) * 0.5f * Screen::height, z};
+    return {(nx + 1.0f) * 0.5f * Screen::width(), (ny + 1.0f) * 0.5f * Screen::height(), z};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "platform/core/Screen.h"
 
 struct WindowOptions {
     int width = 1280;  ///< px, landscape by default
@@ -17,6 +18,10 @@ struct WindowOptions {
     bool hidden = false;  ///< headless captures: render without showing a window
     bool vsync = true;
     std::string title = "Koraven";
+    /// Multisample anti-aliasing samples per pixel (thin window frames and the start
+    /// line's checker stop crawling); the context is made without when the driver
+    /// cannot give them. 0: none.
+    int samples = 4;
 };
 
 class GraphicsContext {
@@ -24,8 +29,6 @@ public:
     /// Opens the window and its context and makes it current; the error names what
     /// failed (with SDL's message).
     static Result<std::unique_ptr<GraphicsContext>> Create(const WindowOptions& options);
-    /// The open context, or null.
-    static GraphicsContext* Current();
 
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
@@ -34,6 +37,8 @@ public:
     void* sdlWindow() const { return window_; }   ///< SDL_Window*
     void* glContext() const { return context_; }  ///< SDL_GLContext
     bool gles() const { return gles_; }
+    /// Multisample anti-aliasing samples per pixel the context got (0: none).
+    int samples() const { return samples_; }
     /// Draw only frames that are captured (headless runs); windows draw every frame.
     bool drawOnDemand = false;
     /// "#version 330 core" or "#version 300 es": the first line of every shader.
@@ -47,8 +52,8 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
-    /// Drawable size into Screen::width/height.
-    void UpdateScreenSize() const;
+    /// The drawable size (when the window has one) and the display's dpi into `screen`.
+    void UpdateScreenSize(ScreenSize& screen) const;
     /// The colour buffer of the frame drawn so far, RGBA rows from the top down.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
     void Swap();
@@ -59,5 +64,7 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
+    int samples_ = 0;
     bool fullscreen_ = false;
+    float dpi_ = 96.0f;
 };

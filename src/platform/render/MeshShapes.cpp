@@ -322,6 +322,62 @@ std::string BuildSphere(Params& p, Mesh& m) {
     return {};
 }
 
+// A flat star standing on the plane across its axis: `points` tips at `radius`, the
+// notches between them at `innerRadius`, `height` thick. The first tip points along the
+// frame's first direction (up for axis "z" and "x"), so a coin standing up shows it upright.
+std::string BuildStar(Params& p, Mesh& m) {
+    const float radius = p.Positive("radius", 0.5f);
+    const float inner = p.Positive("innerRadius", radius * 0.4f);
+    const float height = p.Positive("height", 0.1f);
+    const int points = p.Count("points", 5, 3);
+    const std::string axis = p.Text("axis", "y");
+    if (axis != "x" && axis != "y" && axis != "z") p.Fail("axis", "\"x\", \"y\" or \"z\"");
+    if (!(inner < radius)) p.Fail("innerRadius", "a radius below radius");
+    if (!p.error().empty()) return p.error();
+    Vec3 a, e1, e2;
+    AxisFrame(axis, a, e1, e2);
+    if (axis != "y") {
+        e1 = math::kUp;
+        e2 = math::Cross(e1, a);
+    }
+    const int corners = 2 * points;
+    std::vector<Vec3> rim;
+    for (int k = 0; k < corners; ++k) {
+        const float ang = static_cast<float>(k) / corners * 2.0f * math::kPi;
+        const float r = k % 2 == 0 ? radius : inner;
+        rim.push_back((e1 * std::cos(ang) + e2 * std::sin(ang)) * r);
+    }
+    Builder b(m);
+    const Vec3 top = a * (height * 0.5f);
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 n = a * side;
+        const Vec3 centre = top * side;
+        const auto c = b.Vertex(centre, n, {0.5f, 0.5f});
+        for (int k = 0; k <= corners; ++k) {
+            const Vec3& q = rim[k % corners];
+            b.Vertex(
+                centre + q, n,
+                {0.5f + math::Dot(q, e2) / (2 * radius), 0.5f + math::Dot(q, e1) / (2 * radius)});
+        }
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(corners); ++k)
+            b.Triangle(c, c + 1 + k, c + 2 + k);
+    }
+    // The sides: one flat quad per edge of the outline, facing out of it.
+    for (int k = 0; k < corners; ++k) {
+        const Vec3& q0 = rim[k];
+        const Vec3& q1 = rim[(k + 1) % corners];
+        Vec3 n = math::Normalize(math::Cross(q1 - q0, a));
+        if (math::Dot(n, q0 + q1) < 0.0f) n = -n;
+        const auto v0 = b.Vertex(q0 - top, n, {0, 0});
+        b.Vertex(q1 - top, n, {1, 0});
+        b.Vertex(q1 + top, n, {1, 1});
+        b.Vertex(q0 + top, n, {0, 1});
+        b.Quad(v0, v0 + 1, v0 + 2, v0 + 3);
+    }
+    ComputeTangents(m);
+    return {};
+}
+
 std::string BuildPlane(Params& p, Mesh& m) {
     const Vec2 size = p.Vector2("size", Vec2(10.0f));
     const Vec2 uvScale = p.Vector2("uvScale", Vec2(1.0f));
@@ -551,6 +607,7 @@ void RegisterAll() {
     Add("road", BuildRoad);
     Add("wall", BuildWall);
     Add("ramp", BuildRamp);
+    Add("star", BuildStar);
 }
 
 // The shapes are there for every program that links the renderer, before any scene loads.

@@ -14,6 +14,7 @@
 //   wall         points, width (road width), offset (from the road edge), height,
 //                thickness, side ("both", "left", "right")
 //   ramp         width, length, height: a wedge rising along +Z
+//   star         radius, innerRadius, points, height (thickness), axis: a flat star prism
 
 #include <vector>
 

@@ -148,7 +148,7 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::OnFrame() {
-    Simulate(Time::deltaTime);
+    Simulate(Time::deltaTime());
 }
 
 void ParticleSystem::Simulate(float dt) {

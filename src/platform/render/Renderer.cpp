@@ -15,67 +15,17 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
-#include "platform/core/MeshFilter.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Textures.h"
-
-// ---------------------------------------------------------------------------------------
-// Window events
-
-namespace {
-struct PumpListener {
-    int id;
-    EventPump::Listener fn;
-};
-std::vector<PumpListener>& PumpListeners() {
-    static std::vector<PumpListener> listeners;
-    return listeners;
-}
-}  // namespace
-
-int EventPump::AddListener(Listener listener) {
-    static int nextId = 1;
-    PumpListeners().push_back({nextId, std::move(listener)});
-    return nextId++;
-}
-
-void EventPump::RemoveListener(int id) {
-    std::erase_if(PumpListeners(), [id](const PumpListener& l) { return l.id == id; });
-}
-
-void EventPump::BeginFrame() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                Application::Quit();
-                break;
-            case SDL_WINDOWEVENT:
-                if (context_ && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                 event.window.event == SDL_WINDOWEVENT_RESIZED))
-                    context_->UpdateScreenSize();
-                break;
-            case SDL_KEYDOWN:
-                if (context_ && event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
-                    context_->ToggleFullscreen();
-                break;
-            default:
-                break;
-        }
-        if (InputSystem* input = InputSystem::Current()) input->FeedSdlEvent(&event);
-        for (const PumpListener& l : PumpListeners()) l.fn(&event);
-    }
-}
 
 // ---------------------------------------------------------------------------------------
 // Presenting and screenshots
@@ -97,23 +47,22 @@ bool FramePresenter::WritePng(GraphicsContext& context, const std::string& path)
     return true;
 }
 
-bool FramePresenter::FrameWanted() {
-    const GraphicsContext* ctx = GraphicsContext::Current();
-    if (!ctx) return false;
-    if (!ctx->drawOnDemand) return true;
-    if (Screenshot::HasPending()) return true;
-    if (current_)
-        for (const auto& [frame, file] : current_->scheduled_)
-            if (frame == Time::frameCount) return true;
+bool FramePresenter::FrameWanted() const {
+    if (!context_.drawOnDemand) return true;
+    if (!pending_.empty()) return true;
+    for (const auto& [frame, file] : scheduled_)
+        if (frame == Time::frameCount()) return true;
     return false;
 }
 
 void FramePresenter::EndOfFrame(Scene&) {
-    if (!context_ || !FrameWanted()) return;
+    if (!FrameWanted()) return;
     for (const auto& [frame, file] : scheduled_)
-        if (frame == Time::frameCount) WritePng(*context_, file);
-    for (const std::string& path : Screenshot::TakePending()) WritePng(*context_, path);
-    context_->Swap();
+        if (frame == Time::frameCount()) WritePng(context_, file);
+    std::vector<std::string> pending = std::move(pending_);
+    pending_.clear();
+    for (const std::string& path : pending) WritePng(context_, path);
+    context_.Swap();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -133,10 +82,7 @@ struct GpuMesh {
     std::uint64_t version = ~0ull;
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::size_t vboBytes = 0, iboBytes = 0;
-    std::uint32_t indexCount = 0;
-    std::vector<Mesh::SubMesh> subMeshes;
     bool dynamic = false;  ///< changed after its first upload: kept in growable buffers
-    Vec3 centre{0.0f};
 };
 
 struct Program {
@@ -149,16 +95,6 @@ struct Program {
         locations.emplace(name, loc);
         return loc;
     }
-};
-
-struct DrawItem {
-    GpuMesh* mesh;
-    std::uint32_t first, count;
-    const Material* material;
-    Mat4 model;
-    float distance;
-    bool receiveShadows;
-    bool castShadows;
 };
 
 struct ParticleVertex {
@@ -177,15 +113,20 @@ Vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
-constexpr int kShadowSize = 2048;
-const Material kDefaultMaterial{.name = "Default"};
+constexpr int kShadowSize = shaders::kShadowMapSize;
+// Eight texels per pixel along the look make the ground sharp to the horizon; more costs
+// a software rasteriser dearly for little to see.
+constexpr float kAnisotropy = 8.0f;
 
 }  // namespace
 
 struct SceneRenderer::Backend {
+    explicit Backend(GraphicsContext& window) : context(&window) {}
+    GraphicsContext* context;
     bool ready = false;
     bool failed = false;
     bool gles = false;
+    float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
     Program lit, depth, sky, particle;
     GLuint skyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -195,7 +136,7 @@ struct SceneRenderer::Backend {
     std::map<std::string, GLuint, std::less<>> textures;
     std::vector<GpuVertex> scratch;
     std::vector<ParticleVertex> particleScratch;
-    std::vector<DrawItem> opaque, blended;
+    std::vector<GpuMesh*> drawn;  ///< this frame's GPU mesh of each DrawList::meshes entry
 
     ~Backend() { Release(); }
 
@@ -266,9 +207,17 @@ struct SceneRenderer::Backend {
     bool Init() {
         if (ready) return true;
         if (failed) return false;
-        GraphicsContext* ctx = GraphicsContext::Current();
-        if (!ctx) return false;
-        gles = ctx->gles();
+        gles = context->gles();
+        // Anisotropic filtering keeps a texture seen at a glancing angle (the start line's
+        // checker, the road's lines far ahead) sharp without shimmer. OpenGL 4.6 has it;
+        // before that, and on OpenGL ES, it is an extension.
+        if ((!gles && epoxy_gl_version() >= 46) ||
+            epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+            GLfloat most = 1.0f;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+            anisotropy = std::clamp(most, 1.0f, kAnisotropy);
+        }
         if (!Link(lit, shaders::kLitVertex, shaders::kLitFragment) ||
             !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
             !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
@@ -334,10 +283,18 @@ struct SceneRenderer::Backend {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, image.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            const bool repeat = name != "particle";
+            // Our own smaller copies rather than the driver's: they fade fine patterns out
+            // gently (see MipChain). Trilinear filtering blends between them.
+            int level = 1;
+            for (const TextureImage& mip : textures::MipChain(image, repeat))
+                glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, mip.width, mip.height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, mip.rgba.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            const GLint wrap = name == "particle" ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            if (anisotropy > 1.0f)
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+            const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         } else {
@@ -350,7 +307,8 @@ struct SceneRenderer::Backend {
     // Sends a mesh to the GPU when it is new or its arrays changed. A mesh that changes
     // again after its first upload (skid marks, say) keeps buffers that grow by half
     // again, so rebuilding it every frame only copies the bytes.
-    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, RenderStats& stats) {
+    GpuMesh* Upload(const DrawnMesh& drawnMesh, RenderStats& stats) {
+        const std::shared_ptr<Mesh>& mesh = drawnMesh.mesh;
         GpuMesh& g = meshes[mesh.get()];
         if (g.source.expired() && g.vao) {
             // The address of a freed mesh was taken by a new one.
@@ -387,12 +345,9 @@ struct SceneRenderer::Backend {
         const Mesh& m = *mesh;
         const std::size_t n = m.vertices.size();
         scratch.resize(n);
-        Vec3 lo(1e30f), hi(-1e30f);
         for (std::size_t i = 0; i < n; ++i) {
             GpuVertex& v = scratch[i];
             const Vec3& p = m.vertices[i];
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
             std::memcpy(v.position, &p, sizeof v.position);
             const Vec3 nn = i < m.normals.size() ? m.normals[i] : math::kUp;
             std::memcpy(v.normal, &nn, sizeof v.normal);
@@ -400,24 +355,8 @@ struct SceneRenderer::Backend {
             std::memcpy(v.uv, &uv, sizeof v.uv);
             ToBytes(i < m.colors.size() ? m.colors[i] : Color::White(), v.color);
         }
-        g.centre = n ? (lo + hi) * 0.5f : Vec3(0.0f);
-        // Indices outside the vertex arrays would read past the buffer: such a mesh is
-        // drawn without them.
-        std::size_t validCount = m.indices.size() - m.indices.size() % 3;
-        for (std::size_t i = 0; i < validCount; ++i)
-            if (m.indices[i] >= n) {
-                validCount = 0;
-                break;
-            }
-        g.indexCount = static_cast<std::uint32_t>(validCount);
-        g.subMeshes.clear();
-        for (const Mesh::SubMesh& s : m.subMeshes) {
-            const std::uint32_t first = std::min<std::uint32_t>(s.first, g.indexCount);
-            const std::uint32_t count = std::min<std::uint32_t>(s.count, g.indexCount - first);
-            g.subMeshes.push_back({first, count});
-        }
-        if (g.subMeshes.empty()) g.subMeshes.push_back({0, g.indexCount});
-
+        // The index count leaves out broken triangles (see MeshSummary).
+        const std::size_t validCount = drawnMesh.indexCount;
         glBindVertexArray(g.vao);
         const std::size_t vBytes = n * sizeof(GpuVertex);
         const std::size_t iBytes = validCount * sizeof(std::uint32_t);
@@ -451,135 +390,50 @@ struct SceneRenderer::Backend {
             }
         }
     }
-};
 
-namespace {
-SceneRenderer* gRenderer = nullptr;
-}
-
-SceneRenderer::SceneRenderer() : backend_(std::make_unique<Backend>()), previous_(gRenderer) {
-    gRenderer = this;
-}
-SceneRenderer::~SceneRenderer() {
-    if (gRenderer == this) gRenderer = previous_;
-}
-SceneRenderer* SceneRenderer::Current() {
-    return gRenderer;
-}
-
-unsigned SceneRenderer::TextureId(const std::string& name) {
-    if (!backend_->Init()) return 0;
-    return backend_->Texture(name);
-}
-
-void SceneRenderer::SceneUnloading(Scene&) {
-    if (backend_->ready) backend_->ForgetDeadMeshes();
-}
-
-namespace {
-
-void DrawRange(const DrawItem& item) {
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first) * 4));
-}
-
-// Fits an orthographic shadow volume round the part of the view nearest the camera and
-// snaps it to whole shadow-map texels, so shadows do not shimmer as the camera moves.
-Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward) {
-    const float radius = RenderSettings::shadowDistance * 0.6f;
-    const Vec3 centre = camPos + camForward * (RenderSettings::shadowDistance * 0.45f);
-    const Vec3 up = std::abs(sunDir.y) > 0.99f ? math::kForward : math::kUp;
-    const Mat4 view = glm::lookAt(Vec3(0.0f), sunDir, up);
-    Vec3 c = Vec3(view * Vec4(centre, 1.0f));
-    const float texel = 2.0f * radius / kShadowSize;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const Mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                 -c.z - radius - 150.0f, -c.z + radius);
-    return proj * view;
-}
-
-}  // namespace
-
-void SceneRenderer::Render(Scene& scene) {
-    stats_ = RenderStats{};
-    GraphicsContext* ctx = GraphicsContext::Current();
-    if (!ctx || !FramePresenter::FrameWanted() || !backend_->Init()) return;
-    Backend& b = *backend_;
-    const int width = ctx->drawableWidth(), height = ctx->drawableHeight();
-    if (width <= 0 || height <= 0) return;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(RenderSettings::skyHorizon.r, RenderSettings::skyHorizon.g,
-                 RenderSettings::skyHorizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    Camera* camera = Camera::main();
-    if (!camera) return;
-    const Vec3 camPos = camera->transform().position();
-    const Vec3 camForward = camera->transform().forward();
-    const Mat4 view = camera->viewMatrix();
-    const Mat4 viewProj = camera->projectionMatrix() * view;
-
-    // Lights: the first enabled directional light is the sun; the point and spot lights
-    // nearest the camera (by how close their reach comes) are used, up to the limit.
-    const Light* sun = nullptr;
-    std::vector<const Light*> locals;
-    for (const Light* l : scene.FindObjectsOfType<Light>()) {
-        if (l->lightType == LightType::Directional) {
-            if (!sun) sun = l;
-        } else if (l->intensity > 0.0f && l->range > 0.0f) {
-            locals.push_back(l);
-        }
+    static void DrawRange(const GpuMesh& mesh, const DrawItem& item) {
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first) * 4));
     }
-    std::sort(locals.begin(), locals.end(), [&](const Light* a, const Light* c) {
-        return math::Distance(a->transform().position(), camPos) - a->range <
-               math::Distance(c->transform().position(), camPos) - c->range;
-    });
-    if (locals.size() > static_cast<std::size_t>(shaders::kMaxLights))
-        locals.resize(shaders::kMaxLights);
-    stats_.lights = static_cast<int>(locals.size());
-    const Vec3 sunDir = sun ? math::Normalize(sun->transform().forward()) : Vec3(0, -1, 0);
-    const Vec3 sunColor = sun ? Rgb(sun->color) * sun->intensity : Vec3(0.0f);
 
-    // Draw lists.
-    b.opaque.clear();
-    b.blended.clear();
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        const MeshFilter* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
-        GpuMesh* gpu = b.Upload(filter->mesh, stats_);
-        if (!gpu->indexCount) continue;
-        const std::vector<Material>& mats = r->drawnMaterials();
-        const Mat4 model = r->transform().localToWorldMatrix();
-        const float distance = math::Distance(Vec3(model * Vec4(gpu->centre, 1.0f)), camPos);
-        for (std::size_t s = 0; s < gpu->subMeshes.size(); ++s) {
-            const Mesh::SubMesh& sub = gpu->subMeshes[s];
-            if (!sub.count) continue;
-            const Material* mat =
-                mats.empty() ? &kDefaultMaterial : &mats[std::min(s, mats.size() - 1)];
-            DrawItem item{gpu,   sub.first, sub.count,         mat,
-                          model, distance,  r->receiveShadows, r->castShadows};
-            (mat->blended() ? b.blended : b.opaque).push_back(item);
+    /// Draws the list: shadow map, sky, opaque surfaces, transparent ones, particles.
+    void Draw(const DrawList& list, int width, int height, RenderStats& stats) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glClearColor(RenderSettings::skyHorizon.r, RenderSettings::skyHorizon.g,
+                     RenderSettings::skyHorizon.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!list.hasCamera) return;
+
+        stats.lights = static_cast<int>(list.lights.size());
+        drawn.clear();
+        for (const DrawnMesh& m : list.meshes) drawn.push_back(Upload(m, stats));
+
+        Mat4 shadowMatrix(0.0f);
+        if (list.shadows) {
+            DrawShadowMap(list, stats);
+            glViewport(0, 0, width, height);
+            const Mat4 bias =
+                glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+            shadowMatrix = bias * list.shadowViewProj;
         }
-    }
-    std::sort(b.opaque.begin(), b.opaque.end(), [](const DrawItem& x, const DrawItem& y) {
-        if (x.material->texture != y.material->texture)
-            return x.material->texture < y.material->texture;
-        return x.mesh < y.mesh;
-    });
-    std::stable_sort(b.blended.begin(), b.blended.end(),
-                     [](const DrawItem& x, const DrawItem& y) { return x.distance > y.distance; });
+        DrawSky(list, stats);
+        DrawSurfaces(list, shadowMatrix, stats);
+        DrawParticles(list, stats);
 
-    // Shadow map.
-    const bool shadowsOn = sun && sun->shadows && sun->intensity > 0.0f;
-    Mat4 shadowMatrix(0.0f);
-    if (shadowsOn) {
-        const Mat4 lightViewProj = ShadowViewProj(sunDir, camPos, camForward);
-        glBindFramebuffer(GL_FRAMEBUFFER, b.shadowFbo);
+        // Leave the state as the GUI pass expects to find it.
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(0);
+    }
+
+    void DrawShadowMap(const DrawList& list, RenderStats& stats) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -588,157 +442,144 @@ void SceneRenderer::Render(Scene& scene) {
         glDisable(GL_BLEND);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(b.depth.id);
-        glUniformMatrix4fv(b.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        const GLint modelLoc = b.depth["uModel"];
-        for (const DrawItem& item : b.opaque) {
-            if (!item.castShadows) continue;
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(list.shadowViewProj));
+        const GLint modelLoc = depth["uModel"];
+        for (const DrawItem& item : list.shadowCasters) {
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-            DrawRange(item);
-            ++stats_.drawCalls;
+            DrawRange(*drawn[item.mesh], item);
+            ++stats.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        const Mat4 bias =
-            glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-        shadowMatrix = bias * lightViewProj;
     }
 
-    // Sky.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(b.sky.id);
-    const Mat4 invViewProj = glm::inverse(viewProj);
-    glUniformMatrix4fv(b.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniform3fv(b.sky["uCameraPos"], 1, glm::value_ptr(camPos));
-    glUniform3fv(b.sky["uSkyTop"], 1, glm::value_ptr(Rgb(RenderSettings::skyTop)));
-    glUniform3fv(b.sky["uSkyHorizon"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
-    glUniform3fv(b.sky["uGround"], 1, glm::value_ptr(Rgb(RenderSettings::groundColor)));
-    const Vec3 towardsSun = -sunDir;
-    glUniform3fv(b.sky["uSunDir"], 1, glm::value_ptr(towardsSun));
-    glUniform3fv(b.sky["uSunColor"], 1, glm::value_ptr(sunColor));
-    glBindVertexArray(b.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
-    // Surfaces.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glCullFace(GL_BACK);
-    Program& p = b.lit;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform3fv(p["uSunDir"], 1, glm::value_ptr(towardsSun));
-    glUniform3fv(p["uSunColor"], 1, glm::value_ptr(sunColor));
-    glUniform1f(p["uShadowTexel"], 1.0f / kShadowSize);
-    glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(camPos));
-    glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Rgb(RenderSettings::ambientSky)));
-    glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Rgb(RenderSettings::ambientGround)));
-    glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
-    glUniform3f(p["uFog"], RenderSettings::fogStart, RenderSettings::fogEnd,
-                RenderSettings::fog ? 1.0f : 0.0f);
-    {
-        Vec4 pos[shaders::kMaxLights], col[shaders::kMaxLights], dir[shaders::kMaxLights];
-        for (std::size_t i = 0; i < locals.size(); ++i) {
-            const Light& l = *locals[i];
-            pos[i] = Vec4(l.transform().position(), l.range);
-            col[i] = Vec4(Rgb(l.color) * l.intensity, l.lightType == LightType::Spot ? 1.0f : 0.0f);
-            dir[i] = Vec4(math::Normalize(l.transform().forward()),
-                          std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad));
-        }
-        const auto count = static_cast<GLsizei>(locals.size());
-        glUniform1i(p["uLightCount"], count);
-        if (count) {
-            glUniform4fv(p["uLightPos[0]"], count, glm::value_ptr(pos[0]));
-            glUniform4fv(p["uLightColor[0]"], count, glm::value_ptr(col[0]));
-            glUniform4fv(p["uLightDir[0]"], count, glm::value_ptr(dir[0]));
-        }
-    }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, b.shadowTex);
-    glActiveTexture(GL_TEXTURE0);
-
-    const GLint modelLoc = p["uModel"], normalLoc = p["uNormalMat"], colorLoc = p["uColor"],
-                emissionLoc = p["uEmission"], smoothLoc = p["uSmoothness"],
-                useTexLoc = p["uUseTexture"], texScaleLoc = p["uTexScale"],
-                shadowOnLoc = p["uShadowOn"];
-    auto drawList = [&](const std::vector<DrawItem>& list) {
-        GLuint boundTexture = ~0u;
-        for (const DrawItem& item : list) {
-            const Material& m = *item.material;
-            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-            const Mat3 normalMat = glm::inverseTranspose(Mat3(item.model));
-            glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMat));
-            glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(emissionLoc, m.emission.r, m.emission.g, m.emission.b);
-            glUniform1f(smoothLoc, std::clamp(m.smoothness, 0.0f, 1.0f));
-            glUniform2f(texScaleLoc, m.textureScale.x, m.textureScale.y);
-            glUniform1i(shadowOnLoc, shadowsOn && item.receiveShadows ? 1 : 0);
-            const GLuint tex = m.texture.empty() ? 0 : b.Texture(m.texture);
-            glUniform1i(useTexLoc, tex ? 1 : 0);
-            if (tex != boundTexture) {
-                glBindTexture(GL_TEXTURE_2D, tex);
-                boundTexture = tex;
-            }
-            // A mirroring scale turns the winding round.
-            if (m.doubleSided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glFrontFace(glm::determinant(Mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
-            }
-            DrawRange(item);
-            ++stats_.drawCalls;
-            stats_.triangles += static_cast<int>(item.count / 3);
-        }
-    };
-    glDisable(GL_BLEND);
-    drawList(b.opaque);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawList(b.blended);
-    glFrontFace(GL_CCW);
-
-    // Particles: billboards facing the camera, far systems first, each sorted back to front.
-    std::vector<ParticleSystem*> systems = scene.FindObjectsOfType<ParticleSystem>();
-    std::erase_if(systems, [](const ParticleSystem* s) { return s->particles().empty(); });
-    if (!systems.empty()) {
-        std::stable_sort(systems.begin(), systems.end(), [&](ParticleSystem* x, ParticleSystem* y) {
-            return math::Distance(x->transform().position(), camPos) >
-                   math::Distance(y->transform().position(), camPos);
-        });
+    void DrawSky(const DrawList& list, RenderStats& stats) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glUseProgram(b.particle.id);
-        glUniformMatrix4fv(b.particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glBindTexture(GL_TEXTURE_2D, b.Texture("particle"));
-        glBindVertexArray(b.particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.particleVbo);
-        const Vec3 right = camera->transform().right(), up = camera->transform().up();
-        std::vector<const ParticleSystem::Particle*> order;
-        for (ParticleSystem* s : systems) {
-            order.clear();
-            for (const auto& particle : s->particles()) order.push_back(&particle);
-            std::sort(order.begin(), order.end(), [&](const auto* x, const auto* y) {
-                return math::Dot(x->position - camPos, camForward) >
-                       math::Dot(y->position - camPos, camForward);
-            });
-            b.particleScratch.clear();
-            for (const auto* particle : order) {
-                const float half = s->SizeOf(*particle) * 0.5f;
-                const float cs = std::cos(particle->spin) * half,
-                            sn = std::sin(particle->spin) * half;
+        glDisable(GL_BLEND);
+        glUseProgram(sky.id);
+        const Mat4 invViewProj = glm::inverse(list.viewProj);
+        glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
+        glUniform3fv(sky["uCameraPos"], 1, glm::value_ptr(list.cameraPosition));
+        glUniform3fv(sky["uSkyTop"], 1, glm::value_ptr(Rgb(RenderSettings::skyTop)));
+        glUniform3fv(sky["uSkyHorizon"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
+        glUniform3fv(sky["uGround"], 1, glm::value_ptr(Rgb(RenderSettings::groundColor)));
+        const Vec3 towardsSun = -list.sunDirection;
+        glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(towardsSun));
+        glUniform3fv(sky["uSunColor"], 1, glm::value_ptr(list.sunColor));
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+    }
+
+    void DrawSurfaces(const DrawList& list, const Mat4& shadowMatrix, RenderStats& stats) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glCullFace(GL_BACK);
+        Program& p = lit;
+        glUseProgram(p.id);
+        const Vec3 towardsSun = -list.sunDirection;
+        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(list.viewProj));
+        glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        glUniform3fv(p["uSunDir"], 1, glm::value_ptr(towardsSun));
+        glUniform3fv(p["uSunColor"], 1, glm::value_ptr(list.sunColor));
+        glUniform1f(p["uShadowTexel"], 1.0f / kShadowSize);
+        glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(list.cameraPosition));
+        glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Rgb(RenderSettings::ambientSky)));
+        glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Rgb(RenderSettings::ambientGround)));
+        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
+        glUniform3f(p["uFog"], RenderSettings::fogStart, RenderSettings::fogEnd,
+                    RenderSettings::fog ? 1.0f : 0.0f);
+        {
+            Vec4 pos[shaders::kMaxLights], col[shaders::kMaxLights], dir[shaders::kMaxLights];
+            for (std::size_t i = 0; i < list.lights.size(); ++i) {
+                const Light& l = *list.lights[i];
+                pos[i] = Vec4(l.transform().position(), l.range);
+                col[i] =
+                    Vec4(Rgb(l.color) * l.intensity, l.lightType == LightType::Spot ? 1.0f : 0.0f);
+                dir[i] =
+                    Vec4(math::Normalize(l.transform().forward()),
+                         std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad));
+            }
+            const auto count = static_cast<GLsizei>(list.lights.size());
+            glUniform1i(p["uLightCount"], count);
+            if (count) {
+                glUniform4fv(p["uLightPos[0]"], count, glm::value_ptr(pos[0]));
+                glUniform4fv(p["uLightColor[0]"], count, glm::value_ptr(col[0]));
+                glUniform4fv(p["uLightDir[0]"], count, glm::value_ptr(dir[0]));
+            }
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+
+        const GLint modelLoc = p["uModel"], normalLoc = p["uNormalMat"], colorLoc = p["uColor"],
+                    emissionLoc = p["uEmission"], smoothLoc = p["uSmoothness"],
+                    useTexLoc = p["uUseTexture"], texScaleLoc = p["uTexScale"],
+                    shadowOnLoc = p["uShadowOn"];
+        auto drawList = [&](const std::vector<DrawItem>& items) {
+            GLuint boundTexture = ~0u;
+            for (const DrawItem& item : items) {
+                const Material& m = *item.material;
+                glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+                const Mat3 normalMat = glm::inverseTranspose(Mat3(item.model));
+                glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMat));
+                glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
+                glUniform3f(emissionLoc, m.emission.r, m.emission.g, m.emission.b);
+                glUniform1f(smoothLoc, std::clamp(m.smoothness, 0.0f, 1.0f));
+                glUniform2f(texScaleLoc, m.textureScale.x, m.textureScale.y);
+                glUniform1i(shadowOnLoc, list.shadows && item.receiveShadows ? 1 : 0);
+                const GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
+                glUniform1i(useTexLoc, tex ? 1 : 0);
+                if (tex != boundTexture) {
+                    glBindTexture(GL_TEXTURE_2D, tex);
+                    boundTexture = tex;
+                }
+                // A mirroring scale turns the winding round.
+                if (m.doubleSided) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                    glFrontFace(glm::determinant(Mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+                }
+                DrawRange(*drawn[item.mesh], item);
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int>(item.count / 3);
+            }
+        };
+        glDisable(GL_BLEND);
+        drawList(list.opaque);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawList(list.transparent);
+        glFrontFace(GL_CCW);
+    }
+
+    // Particles are billboards facing the camera.
+    void DrawParticles(const DrawList& list, RenderStats& stats) {
+        if (list.particles.empty()) return;
+        glDisable(GL_CULL_FACE);
+        glUseProgram(particle.id);
+        glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(list.viewProj));
+        glBindTexture(GL_TEXTURE_2D, Texture("particle"));
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const Vec3 right = list.cameraRight, up = list.cameraUp;
+        for (const ParticleBatch& batch : list.particles) {
+            const ParticleSystem& s = *batch.system;
+            particleScratch.clear();
+            for (const auto* p : batch.particles) {
+                const float half = s.SizeOf(*p) * 0.5f;
+                const float cs = std::cos(p->spin) * half, sn = std::sin(p->spin) * half;
                 const Vec3 ax = right * cs + up * sn, ay = up * cs - right * sn;
                 std::uint8_t c[4];
-                ToBytes(s->ColorOf(*particle), c);
-                const Vec3 corners[4] = {particle->position - ax - ay, particle->position + ax - ay,
-                                         particle->position + ax + ay,
-                                         particle->position - ax + ay};
+                ToBytes(s.ColorOf(*p), c);
+                const Vec3 corners[4] = {p->position - ax - ay, p->position + ax - ay,
+                                         p->position + ax + ay, p->position - ax + ay};
                 const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 for (int k : {0, 1, 2, 0, 2, 3}) {
                     ParticleVertex v;
@@ -746,32 +587,57 @@ void SceneRenderer::Render(Scene& scene) {
                     v.uv[0] = uvs[k][0];
                     v.uv[1] = uvs[k][1];
                     std::memcpy(v.color, c, 4);
-                    b.particleScratch.push_back(v);
+                    particleScratch.push_back(v);
                 }
             }
-            const std::size_t bytes = b.particleScratch.size() * sizeof(ParticleVertex);
-            if (bytes > b.particleBytes) {
-                b.particleBytes = bytes * 2;
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.particleBytes), nullptr,
+            const std::size_t bytes = particleScratch.size() * sizeof(ParticleVertex);
+            if (bytes > particleBytes) {
+                particleBytes = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleBytes), nullptr,
                              GL_DYNAMIC_DRAW);
             }
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
-                            b.particleScratch.data());
-            if (s->settings().additive)
+                            particleScratch.data());
+            if (s.settings().additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.particleScratch.size()));
-            ++stats_.drawCalls;
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleScratch.size()));
+            ++stats.drawCalls;
         }
     }
+};
 
-    // Leave the state as the GUI pass expects to find it.
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(0);
-    if (Time::frameCount % 120 == 0) b.ForgetDeadMeshes();
+SceneRenderer::SceneRenderer(GraphicsContext& context)
+    : backend_(std::make_unique<Backend>(context)) {}
+SceneRenderer::~SceneRenderer() = default;
+
+unsigned SceneRenderer::TextureId(const std::string& name) {
+    if (!backend_->Init()) return 0;
+    return backend_->Texture(name);
+}
+
+void SceneRenderer::SceneUnloading(Scene&) {
+    if (backend_->ready) backend_->ForgetDeadMeshes();
+    meshSummaries_.ForgetDead();
+}
+
+void SceneRenderer::Render(Scene& scene) {
+    stats_ = RenderStats{};
+    GraphicsContext* ctx = backend_->context;
+    const FramePresenter* presenter = engine() ? engine()->Get<FramePresenter>() : nullptr;
+    // Without a presenter every frame is drawn (benchmarks, tests that read pixels back).
+    if ((presenter && !presenter->FrameWanted()) || !backend_->Init()) return;
+    const int width = ctx->drawableWidth(), height = ctx->drawableHeight();
+    if (width <= 0 || height <= 0) return;
+
+    if (const Camera* camera = Camera::main())
+        BuildDrawList(scene, *camera, meshSummaries_, drawList_);
+    else
+        drawList_.Clear();
+    backend_->Draw(drawList_, width, height, stats_);
+    if (Time::frameCount() % 120 == 0) {
+        backend_->ForgetDeadMeshes();
+        meshSummaries_.ForgetDead();
+    }
 }

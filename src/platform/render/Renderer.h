@@ -11,27 +11,9 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
 
 class GraphicsContext;
-
-/// Polls window events: quit, resizes (kept in Screen), F11 for fullscreen; every event
-/// also goes to the input system.
-class EventPump final : public EngineSystem {
-public:
-    /// Receives every window event (an SDL_Event) after the input system has seen it.
-    using Listener = std::function<void(const void* sdlEvent)>;
-
-    explicit EventPump(GraphicsContext* context) : context_(context) {}
-    int order() const override { return -100; }
-    void BeginFrame() override;
-
-    /// Adds a listener (the GUI pass uses this for typing); returns its id.
-    static int AddListener(Listener listener);
-    static void RemoveListener(int id);
-
-private:
-    GraphicsContext* context_;
-};
 
 struct RenderStats {
     int drawCalls = 0;
@@ -41,14 +23,15 @@ struct RenderStats {
 };
 
 /// Draws the scene from the main camera: shadow map, sky, opaque surfaces, transparent
-/// surfaces back to front, particles. Needs a current GraphicsContext.
+/// surfaces back to front, particles, into the given window's context. Each frame it
+/// chooses what to draw (BuildDrawList) and then draws that list with OpenGL.
 class SceneRenderer final : public EngineSystem {
 public:
-    SceneRenderer();
+    explicit SceneRenderer(GraphicsContext& context);
     ~SceneRenderer() override;
-    /// The live renderer (the last one made and not yet destroyed), or null.
-    static SceneRenderer* Current();
-    int order() const override { return 0; }
+    static constexpr ServiceSlot kSlot = ServiceSlot::Renderer;
+    ServiceSlot slot() const override { return kSlot; }
+    int order() const override { return OrderOf(SystemOrder::Renderer); }
     void Render(Scene& scene) override;
     void SceneUnloading(Scene& scene) override;
 
@@ -59,32 +42,33 @@ public:
 private:
     struct Backend;
     std::unique_ptr<Backend> backend_;
+    MeshSummaries meshSummaries_;
+    DrawList drawList_;
     RenderStats stats_;
-    SceneRenderer* previous_ = nullptr;
 };
 
-/// Writes the screenshots asked for this frame, then shows the frame.
+/// Writes the screenshots asked for this frame (scheduled on the command line, or asked
+/// for by the game through Screenshot::Capture), then shows the frame.
 class FramePresenter final : public EngineSystem {
 public:
-    explicit FramePresenter(GraphicsContext* context,
+    explicit FramePresenter(GraphicsContext& context,
                             std::vector<std::pair<std::int64_t, std::string>> scheduled = {})
-        : context_(context), scheduled_(std::move(scheduled)) {
-        current_ = this;
-    }
-    ~FramePresenter() override {
-        if (current_ == this) current_ = nullptr;
-    }
-    int order() const override { return 100; }
+        : context_(context), scheduled_(std::move(scheduled)) {}
+    static constexpr ServiceSlot kSlot = ServiceSlot::Presenter;
+    ServiceSlot slot() const override { return kSlot; }
+    int order() const override { return OrderOf(SystemOrder::Presenter); }
     void EndOfFrame(Scene& scene) override;
 
     /// Writes the current colour buffer to a PNG file; false (with a log line) on failure.
     static bool WritePng(GraphicsContext& context, const std::string& path);
     /// Whether this frame is to be drawn: always with a window; in a headless run only the
     /// frames that are captured, since software rendering costs far more than the game.
-    static bool FrameWanted();
+    bool FrameWanted() const;
+    /// Asks for a capture at the end of this frame (a full path).
+    void Capture(std::string path) { pending_.push_back(std::move(path)); }
 
 private:
-    GraphicsContext* context_;
+    GraphicsContext& context_;
     std::vector<std::pair<std::int64_t, std::string>> scheduled_;  ///< frame, file
-    static inline FramePresenter* current_ = nullptr;
+    std::vector<std::string> pending_;                             ///< asked for this frame
 };

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/render/GraphicsContext.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
 
 namespace {
-std::vector<std::string>& Pending() {
-    static std::vector<std::string> pending;
-    return pending;
+// Captures are written by the presenter of the engine calling the game's code now.
+FramePresenter* Presenter() {
+    Engine* engine = EngineCall::engine();
+    return engine ? engine->Get<FramePresenter>() : nullptr;
 }
 }  // namespace
 
@@ -29,20 +31,11 @@ std::string Screenshot::Capture(std::string path) {
     namespace fs = std::filesystem;
     fs::path full(path);
     if (full.is_relative()) full = fs::path(Folder()) / full;
-    if (Available()) Pending().push_back(full.string());
+    if (FramePresenter* presenter = Presenter()) presenter->Capture(full.string());
     return full.string();
 }
 
 bool Screenshot::Available() {
-    return GraphicsContext::Current() != nullptr;
+    return Presenter() != nullptr;
 }
 
-bool Screenshot::HasPending() {
-    return !Pending().empty();
-}
-
-std::vector<std::string> Screenshot::TakePending() {
-    std::vector<std::string> out = std::move(Pending());
-    Pending().clear();
-    return out;
-}

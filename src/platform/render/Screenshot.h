@@ -9,14 +9,10 @@ struct Screenshot {
     /// Asks for a capture of this frame. A relative name goes into the screenshots folder
     /// (Koraven under the user's pictures folder: $XDG_PICTURES_DIR or ~/Pictures),
     /// made on demand; an absolute path is used as it is. Returns the full path. Without
-    /// a graphics context nothing is written.
+    /// a window (or an offscreen context) nothing is written.
     static std::string Capture(std::string path);
-    /// Whether captures can be taken (a graphics context exists).
+    /// Whether captures can be taken (the running engine draws frames).
     static bool Available();
     /// The folder relative names go to.
     static std::string Folder();
-    /// Captures waiting for the end of the frame, full paths (taken by the renderer).
-    static std::vector<std::string> TakePending();
-    /// Whether a capture is waiting for the end of this frame.
-    static bool HasPending();
 };

@@ -5,6 +5,8 @@
 namespace shaders {
 
 inline constexpr int kMaxLights = 8;
+/// Texels along each side of the sun's shadow map.
+inline constexpr int kShadowMapSize = 2048;
 
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;

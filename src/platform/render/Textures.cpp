@@ -114,4 +114,47 @@ bool Generate(std::string_view name, TextureImage& out) {
     return false;
 }
 
+std::vector<TextureImage> MipChain(const TextureImage& image, bool repeat) {
+    std::vector<TextureImage> levels;
+    const TextureImage* from = &image;
+    while (from->width > 1 || from->height > 1) {
+        const int fw = from->width, fh = from->height;
+        TextureImage next;
+        next.width = std::max(fw / 2, 1);
+        next.height = std::max(fh / 2, 1);
+        next.rgba.resize(static_cast<std::size_t>(next.width) * next.height * 4);
+        auto texel = [&](int x, int y, int c) {
+            if (repeat) {
+                x = ((x % fw) + fw) % fw;
+                y = ((y % fh) + fh) % fh;
+            } else {
+                x = std::clamp(x, 0, fw - 1);
+                y = std::clamp(y, 0, fh - 1);
+            }
+            return static_cast<float>(from->rgba[(static_cast<std::size_t>(y) * fw + x) * 4 + c]);
+        };
+        constexpr float kWeights[4] = {1, 3, 3, 1};
+        // A side already one texel long is not halved: it is averaged over itself.
+        const int sx = fw > 1 ? 2 : 1, sy = fh > 1 ? 2 : 1;
+        for (int y = 0; y < next.height; ++y)
+            for (int x = 0; x < next.width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    float sum = 0, weight = 0;
+                    for (int j = 0; j < 4; ++j)
+                        for (int i = 0; i < 4; ++i) {
+                            const float w = (sx > 1 ? kWeights[i] : 1) * (sy > 1 ? kWeights[j] : 1);
+                            const int tx = sx > 1 ? 2 * x - 1 + i : x;
+                            const int ty = sy > 1 ? 2 * y - 1 + j : y;
+                            sum += w * texel(tx, ty, c);
+                            weight += w;
+                        }
+                    next.rgba[(static_cast<std::size_t>(y) * next.width + x) * 4 + c] =
+                        static_cast<std::uint8_t>(std::clamp(sum / weight + 0.5f, 0.0f, 255.0f));
+                }
+        levels.push_back(std::move(next));
+        from = &levels.back();
+    }
+    return levels;
+}
+
 }  // namespace textures

@@ -10,11 +10,6 @@
 #include "platform/scene/SceneLoader.h"
 
 namespace {
-std::vector<SceneManagerSystem*>& Systems() {
-    static std::vector<SceneManagerSystem*> systems;
-    return systems;
-}
-
 std::shared_ptr<AsyncOperation> NeverDone() {
     return std::make_shared<AsyncOperation>();
 }
@@ -32,20 +27,11 @@ SceneManagerSystem::SceneManagerSystem(Engine& engine, SceneManagerSettings sett
       settings_(std::move(settings)),
       prefabs_(std::make_shared<PrefabLibrary>(settings_.assetsDir + "/prefabs")) {
     engine_.AddSystem(*this);
-    Systems().push_back(this);
 }
 
 SceneManagerSystem::~SceneManagerSystem() {
     pending_.reset();  // waits for a parse still running
     engine_.RemoveSystem(*this);
-    std::erase(Systems(), this);
-}
-
-SceneManagerSystem* SceneManagerSystem::Current() {
-    Engine* engine = Engine::Current();
-    for (auto it = Systems().rbegin(); it != Systems().rend(); ++it)
-        if (&(*it)->engine_ == engine) return *it;
-    return nullptr;
 }
 
 bool SceneManagerSystem::loading() const {
@@ -122,6 +108,7 @@ void SceneManagerSystem::HandOver(std::unique_ptr<Scene> scene,
     pending_->op->progress = 0.9f;
     pending_->handedOver = scene.get();
     // Set-up runs just before the switch, after this frame's calls on the old scene.
+    scene->AttachTo(&engine_);
     auto holder = std::make_shared<std::unique_ptr<Scene>>(std::move(scene));
     engine_.AtEndOfFrame([this, holder] {
         (*holder)->EndBuild();
@@ -145,6 +132,7 @@ Result<void> SceneManagerSystem::LoadNow(const std::string& file, int buildIndex
     if (inFrame_ && engine_.scene()) {
         HandOver(std::move(scene.value()), NeverDone());
     } else {
+        scene.value()->AttachTo(&engine_);
         scene.value()->EndBuild();
         engine_.SetScene(std::move(scene.value()));
     }
@@ -164,8 +152,16 @@ Result<void> SceneManagerSystem::LoadFile(const std::string& path) {
     return LoadNow(path, settings_.buildList.IndexOf(path));
 }
 
+namespace {
+// Scene changes asked for by the game go to the scene manager of the engine calling it.
+SceneManagerSystem* Manager() {
+    Engine* engine = EngineCall::engine();
+    return engine ? engine->Get<SceneManagerSystem>() : nullptr;
+}
+}  // namespace
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    SceneManagerSystem* system = SceneManagerSystem::Current();
+    SceneManagerSystem* system = Manager();
     if (!system) {
         Log::Line("no scene manager runs: scene " + std::to_string(buildIndex) + " not loaded");
         return NeverDone();
@@ -174,28 +170,28 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 bool SceneManager::IsLoading() {
-    SceneManagerSystem* system = SceneManagerSystem::Current();
+    SceneManagerSystem* system = Manager();
     return system && system->loading();
 }
 
 Result<void> SceneManager::LoadScene(int buildIndex) {
-    SceneManagerSystem* system = SceneManagerSystem::Current();
+    SceneManagerSystem* system = Manager();
     if (!system) return Error{"no scene manager runs"};
     return system->Load(buildIndex);
 }
 
 Result<void> SceneManager::LoadSceneFile(const std::string& path) {
-    SceneManagerSystem* system = SceneManagerSystem::Current();
+    SceneManagerSystem* system = Manager();
     if (!system) return Error{"no scene manager runs"};
     return system->LoadFile(path);
 }
 
 int SceneManager::activeSceneIndex() {
-    Engine* engine = Engine::Current();
+    Engine* engine = EngineCall::engine();
     return engine && engine->scene() ? engine->scene()->buildIndex : -1;
 }
 
 int SceneManager::sceneCount() {
-    SceneManagerSystem* system = SceneManagerSystem::Current();
+    SceneManagerSystem* system = Manager();
     return system ? system->buildList().count() : 0;
 }

@@ -33,8 +33,8 @@ public:
     SceneManagerSystem(const SceneManagerSystem&) = delete;
     SceneManagerSystem& operator=(const SceneManagerSystem&) = delete;
 
-    /// The system of the running engine, or null.
-    static SceneManagerSystem* Current();
+    static constexpr ServiceSlot kSlot = ServiceSlot::SceneManager;
+    ServiceSlot slot() const override { return kSlot; }
 
     std::shared_ptr<AsyncOperation> LoadAsync(int buildIndex);
     /// Reads and builds the scene now; errors come back at once. The switch happens at
@@ -47,7 +47,7 @@ public:
     const BuildList& buildList() const { return settings_.buildList; }
     const std::shared_ptr<PrefabLibrary>& prefabs() const { return prefabs_; }
 
-    int order() const override { return 100; }
+    int order() const override { return OrderOf(SystemOrder::SceneManager); }
     void BeginFrame() override { inFrame_ = true; }
     void EndOfFrame(Scene&) override;
     void SceneLoaded(Scene& scene) override;

@@ -4,26 +4,35 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/store/SettingsStoreSystem.h"
 
 namespace {
-SettingsTable& Table() {
-    if (SettingsStoreSystem* store = SettingsStoreSystem::Current()) return store->table();
-    // No store system: values last for the process and are never written anywhere.
-    static SettingsTable memoryOnly;
-    return memoryOnly;
+SettingsTable* Table() {
+    Engine* engine = EngineCall::engine();
+    SettingsStoreSystem* store = engine ? engine->Get<SettingsStoreSystem>() : nullptr;
+    return store ? &store->table() : nullptr;
+}
+
+const SettingValue* Find(std::string_view name) {
+    const SettingsTable* table = Table();
+    return table ? table->Find(name) : nullptr;
+}
+
+void Set(std::string_view name, SettingValue value) {
+    if (SettingsTable* table = Table()) table->Set(name, std::move(value));
 }
 
 template <class T>
 T Get(std::string_view name, T missing) {
-    const SettingValue* v = Table().Find(name);
+    const SettingValue* v = Find(name);
     if (const T* t = v ? std::get_if<T>(v) : nullptr) return *t;
     return missing;
 }
 }  // namespace
 
 bool SettingsStore::HasKey(std::string_view name) {
-    return Table().Find(name) != nullptr;
+    return Find(name) != nullptr;
 }
 int SettingsStore::GetInt(std::string_view name) {
     return Get<int>(name, 0);
@@ -36,13 +45,13 @@ std::string SettingsStore::GetString(std::string_view name) {
 }
 
 void SettingsStore::SetInt(std::string_view name, int value) {
-    Table().Set(name, value);
+    Set(name, value);
 }
 void SettingsStore::SetFloat(std::string_view name, float value) {
-    Table().Set(name, value);
+    Set(name, value);
 }
 void SettingsStore::SetString(std::string_view name, std::string_view value) {
-    Table().Set(name, std::string(value));
+    Set(name, std::string(value));
 }
 
 const SettingValue* SettingsTable::Find(std::string_view name) const {

@@ -4,9 +4,9 @@
 // end of that frame, so a killed game loses at most the frame it was in.
 //
 // A key has one type. Reading it as another type gives the missing-key result (0, 0.0f or
-// ""); setting it as another type replaces it. Without a store system (unit tests of other
-// modules) the values live in a process-wide table in memory; a test that wants a clean
-// profile of its own creates a SettingsStoreSystem, which holds its own table.
+// ""); setting it as another type replaces it. The calls go to the store of the engine
+// calling the game's code now; where that engine runs without a store (or outside any
+// engine call) every key reads as missing and sets are dropped.
 
 #include <string>
 #include <string_view>

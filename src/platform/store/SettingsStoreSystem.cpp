@@ -12,8 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-SettingsStoreSystem* gCurrent = nullptr;
-
 // One row per key. The value column has no declared type, so SQLite keeps each value's
 // own type (integer, real or text): that type is the key's type.
 constexpr const char* kCreateTable =
@@ -217,17 +215,10 @@ Result<fs::path> MoveAside(const fs::path& file) {
 }
 }  // namespace
 
-SettingsStoreSystem::SettingsStoreSystem() : previous_(gCurrent) {
-    gCurrent = this;
-}
+SettingsStoreSystem::SettingsStoreSystem() = default;
 
 SettingsStoreSystem::~SettingsStoreSystem() {
     Close();
-    if (gCurrent == this) gCurrent = previous_;
-}
-
-SettingsStoreSystem* SettingsStoreSystem::Current() {
-    return gCurrent;
 }
 
 std::optional<std::string> SettingsStoreSystem::ProfilePath(const std::string& profileDir) {

@@ -68,17 +68,18 @@ private:
     std::vector<Map::value_type*> changed_;  // map nodes stay put, so pointers stay valid
 };
 
-class SettingsStoreSystem final : public EngineSystem {
+class SettingsStoreSystem : public EngineSystem {
 public:
-    /// A store in memory; Open makes it persistent. It becomes the current store.
+    /// A store in memory; Open makes it persistent. Added to an engine, it is the store the
+    /// SettingsStore calls of that engine's components read and write.
     SettingsStoreSystem();
     /// Commits and closes the file.
     ~SettingsStoreSystem() override;
     SettingsStoreSystem(const SettingsStoreSystem&) = delete;
     SettingsStoreSystem& operator=(const SettingsStoreSystem&) = delete;
 
-    /// The live store (the last one constructed and not yet destroyed), or null.
-    static SettingsStoreSystem* Current();
+    static constexpr ServiceSlot kSlot = ServiceSlot::Store;
+    ServiceSlot slot() const override { return kSlot; }
 
     /// Where the profile lives: `profileDir`/profile.db, else $XDG_DATA_HOME/koraven/profile.db,
     /// else ~/.local/share/koraven/profile.db. Nothing when there is no home folder either.
@@ -102,7 +103,7 @@ public:
     const SettingsTable& table() const { return table_; }
 
     // Runs after every other system, so whatever they set in a frame lands in its commit.
-    int order() const override { return 1000; }
+    int order() const override { return OrderOf(SystemOrder::Store); }
     void EndOfFrame(Scene&) override { Commit(); }
     void SceneUnloading(Scene&) override { Commit(); }
 
@@ -112,5 +113,4 @@ private:
     std::unique_ptr<Database> db_;
     std::string path_;
     bool failureLogged_ = false;
-    SettingsStoreSystem* previous_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStoreSystem.h"
@@ -24,7 +25,7 @@ nlohmann::json FloatJson(float f) {
 class StoreModule final : public AppModule {
 public:
     const char* name() const override { return "store"; }
-    int order() const override { return -20; }
+    int order() const override { return OrderOf(ModuleOrder::Store); }
 
     Result<void> Start(Engine& engine, const AppOptions& options) override {
         system_ = std::make_unique<SettingsStoreSystem>();
@@ -58,7 +59,7 @@ public:
         system_.reset();
     }
 
-    void AddToReport(nlohmann::json& report) override {
+    void AddToReport(Engine&, nlohmann::json& report) override {
         const auto entries = system_ ? system_->table().Entries() : final_;
         nlohmann::json profile = nlohmann::json::object();
         for (const auto& [key, value] : entries) {

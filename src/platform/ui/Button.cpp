@@ -117,7 +117,7 @@ void Button::OnSetUp() {
 
 // Colour fades run on real time, so a paused or slowed game still shows presses.
 void Button::OnFrame() {
-    ApplyTint(Time::unscaledDeltaTime, false);
+    ApplyTint(Time::unscaledDeltaTime(), false);
 }
 
 void Button::OnDisable() {

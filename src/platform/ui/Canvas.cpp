@@ -18,8 +18,8 @@ void Canvas::Describe(TypeInfo& t) {
 }
 
 float Canvas::scaleFactor() const {
-    const float w = static_cast<float>(Screen::width);
-    const float h = static_cast<float>(Screen::height);
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     // Blending in log space keeps a 2x-wide and a 2x-tall screen symmetric around 1.
     const float logWidth = std::log2(w / referenceResolution.x);
@@ -30,7 +30,7 @@ float Canvas::scaleFactor() const {
 
 Vec2 Canvas::size() const {
     const float s = scaleFactor();
-    return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
 bool Canvas::isRootCanvas() const {
@@ -43,7 +43,7 @@ void Canvas::Place() {
     if (!isRootCanvas()) return;
     Transform& t = transform();
     const float s = scaleFactor();
-    const Vec3 centre{Screen::width * 0.5f, Screen::height * 0.5f, 0.0f};
+    const Vec3 centre{Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f};
     if (t.position() != centre) t.SetPosition(centre);
     if (t.localScale() != Vec3(s, s, 1.0f)) t.SetLocalScale({s, s, 1.0f});
 }

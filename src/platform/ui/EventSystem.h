@@ -20,6 +20,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SystemOrder.h"
 #include "platform/ui/PointerEvents.h"
 
 class Canvas;
@@ -44,7 +45,7 @@ public:
     /// px a held pointer must move before drags are sent.
     float dragThreshold = 10.0f;
 
-    int order() const override { return 10; }
+    int order() const override { return OrderOf(SystemOrder::UiEvents); }
     /// Lays out, gathers the mouse, touches and scripted actions, then Process().
     void OnInput(Scene& scene) override;
 

@@ -52,7 +52,8 @@ void UiEventSystem::OnInput(Scene& scene) {
         scriptedHeld_.erase(held);
     }
     scriptedReleaseNext_.clear();
-    if (InputSystem* input = InputSystem::Current()) {
+    InputSystem* input = scene.engine() ? scene.engine()->Get<InputSystem>() : nullptr;
+    if (input) {
         for (const InputSystem::UiAction& action : input->TakeUiActions()) {
             GameObject* element = scene.FindPath(action.path);
             if (!element) continue;

@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
+#include "support/StoreFixture.h"
 
 extern char** environ;
 
@@ -102,7 +103,7 @@ TEST(ProfileScenario, AFinishedFramesKeysSurviveKillNine) {
     std::vector<std::string> log;
     const int sink = Log::AddSink([&](const std::string& line) { log.push_back(line); });
     {
-        SettingsStoreSystem store;
+        TestStore store;
         Result<void> opened = store.Open(file);
         ASSERT_TRUE(opened.ok()) << opened.error();
         EXPECT_EQ(SettingsStore::GetInt("Puan"), 4321) << "--set values are saved at start";

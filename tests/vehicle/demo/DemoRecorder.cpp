@@ -35,12 +35,13 @@ public:
     std::vector<shapes::SplineSample> line;
     std::vector<std::string> lines;
 
-    int order() const override { return -60; }  // before the input system applies keys
+    // Before the input system applies this frame's keys.
+    int order() const override { return OrderOf(SystemOrder::Input) - 10; }
 
     void BeginFrame() override {
-        Engine* engine = Engine::Current();
-        InputSystem* input = InputSystem::Current();
-        Scene* scene = engine ? engine->scene() : nullptr;
+        Engine* e = engine();
+        InputSystem* input = e ? e->Get<InputSystem>() : nullptr;
+        Scene* scene = e ? e->scene() : nullptr;
         if (!scene || !input || line.empty()) return;
         GameObject* car = scene->Find("Araba1");
         if (!car) return;
@@ -114,7 +115,7 @@ public:
         if (brake) gas = false;
 
         // Stuck against something: back off for a moment, steering the other way.
-        if (v < 1.5f && Time::time > 3.0f && !lapDone) {
+        if (v < 1.5f && Time::time() > 3.0f && !lapDone) {
             if (++stuckFrames_ > 60) recoverFrames_ = 100;
         } else {
             stuckFrames_ = 0;
@@ -150,7 +151,7 @@ private:
         input.SetKey(key, down);
         static const char* names[] = {"", "UpArrow", "DownArrow", "LeftArrow", "RightArrow"};
         nlohmann::json j{
-            {"frame", Time::frameCount}, {"key", names[static_cast<int>(key)]}, {"down", down}};
+            {"frame", Time::frameCount()}, {"key", names[static_cast<int>(key)]}, {"down", down}};
         lines.push_back(j.dump());
     }
 

@@ -1,0 +1,36 @@
+#include "platform/app/EventPump.h"
+
+#include <SDL.h>
+
+#include "platform/gui/GuiSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/GraphicsContext.h"
+
+void EventPump::BeginFrame() {
+    Engine* e = engine();
+    if (!e) return;
+    GraphicsContext* window = e->graphics;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                e->Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (window && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                               event.window.event == SDL_WINDOWEVENT_RESIZED))
+                    window->UpdateScreenSize(e->screen);
+                break;
+            case SDL_KEYDOWN:
+                if (window && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    window->ToggleFullscreen();
+                    window->UpdateScreenSize(e->screen);
+                }
+                break;
+            default:
+                break;
+        }
+        if (InputSystem* input = e->Get<InputSystem>()) input->FeedSdlEvent(&event);
+        if (GuiSystem* gui = e->Get<GuiSystem>()) gui->FeedSdlEvent(&event);
+    }
+}
