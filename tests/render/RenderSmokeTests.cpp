@@ -62,10 +62,8 @@ protected:
                    ("koraven-render-" + std::to_string(::getpid()));
         }
         std::filesystem::create_directories(dir_);
-        savedAmbient_ = RenderSettings::ambientSky;
     }
     void TearDown() override {
-        RenderSettings::ambientSky = savedAmbient_;
         if (renderer_) engine.RemoveSystem(*renderer_);
         if (presenter_) engine.RemoveSystem(*presenter_);
         presenter_.reset();
@@ -115,7 +113,6 @@ protected:
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<FramePresenter> presenter_;
     std::filesystem::path dir_;
-    Color savedAmbient_;
     bool keep_ = false;
 };
 
@@ -189,9 +186,9 @@ TEST_P(RenderSmoke, TransparentGlassLetsTheBoxBehindShowThrough) {
 }
 
 TEST_P(RenderSmoke, PointLightsSwitchWithTheirComponent) {
-    RenderSettings::ambientSky = Color::Black();
-    const Color ground = RenderSettings::ambientGround;
-    RenderSettings::ambientGround = Color::Black();
+    RenderSettings& look = scene().Service<RenderSettings>();
+    look.ambientSky = Color::Black();
+    look.ambientGround = Color::Black();
     GameObject* cam = Make("Kamera");
     cam->transform().SetPosition({0, 4, -4});
     cam->transform().SetEulerAngles({45, 0, 0});
@@ -207,7 +204,6 @@ TEST_P(RenderSmoke, PointLightsSwitchWithTheirComponent) {
     const Pixel lit = Shoot("lit.png").Centre();
     light->SetEnabled(false);
     const Pixel dark = Shoot("dark.png").Centre();
-    RenderSettings::ambientGround = ground;
     EXPECT_GT(lit.r, 100);
     EXPECT_LT(dark.r, 15);
 }

@@ -102,6 +102,8 @@ void MeshSummaries::ForgetDead() {
 }
 
 void DrawList::Clear() {
+    static const RenderSettings kDefaultLook;
+    look = &kDefaultLook;
     hasCamera = false;
     sun = nullptr;
     sunDirection = Vec3(0.0f, -1.0f, 0.0f);
@@ -118,9 +120,10 @@ void DrawList::Clear() {
 
 // Fits an orthographic shadow volume round the part of the view nearest the camera and
 // snaps it to whole shadow-map texels, so shadows do not shimmer as the camera moves.
-Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward, int mapSize) {
-    const float radius = RenderSettings::shadowDistance * 0.6f;
-    const Vec3 centre = camPos + camForward * (RenderSettings::shadowDistance * 0.45f);
+Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward, int mapSize,
+                    float shadowDistance) {
+    const float radius = shadowDistance * 0.6f;
+    const Vec3 centre = camPos + camForward * (shadowDistance * 0.45f);
     const Vec3 up = std::abs(sunDir.y) > 0.99f ? math::kForward : math::kUp;
     const Mat4 view = glm::lookAt(Vec3(0.0f), sunDir, up);
     Vec3 c = Vec3(view * Vec4(centre, 1.0f));
@@ -135,6 +138,7 @@ Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForwa
 void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summaries,
                    DrawList& out) {
     out.Clear();
+    if (const RenderSettings* look = scene.FindService<RenderSettings>()) out.look = look;
     out.hasCamera = true;
     const Transform& eye = camera.transform();
     const Vec3 camPos = eye.position();
@@ -165,8 +169,8 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
         out.shadows = sun->shadows && sun->intensity > 0.0f;
     }
     if (out.shadows)
-        out.shadowViewProj =
-            ShadowViewProj(out.sunDirection, camPos, out.cameraForward, shaders::kShadowMapSize);
+        out.shadowViewProj = ShadowViewProj(out.sunDirection, camPos, out.cameraForward,
+                                            shaders::kShadowMapSize, out.look->shadowDistance);
 
     const Frustum view(out.viewProj);
     const Frustum shadowVolume(out.shadowViewProj);

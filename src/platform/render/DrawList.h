@@ -13,6 +13,7 @@
 #include "platform/core/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 
 class Camera;
 class Light;
@@ -71,6 +72,8 @@ struct ParticleBatch {
 };
 
 struct DrawList {
+    /// The scene's sky, ambient light and fog (never null once built).
+    const RenderSettings* look = nullptr;
     bool hasCamera = false;  ///< without a camera nothing is drawn but the cleared screen
     Vec3 cameraPosition{0.0f};
     Vec3 cameraForward{0.0f, 0.0f, 1.0f};
@@ -106,4 +109,5 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
 
 /// Orthographic volume round the part of the view nearest the camera, seen from a
 /// light shining along `sunDir`, snapped to whole texels of a `mapSize` shadow map.
-Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward, int mapSize);
+Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForward, int mapSize,
+                    float shadowDistance);

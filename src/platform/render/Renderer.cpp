@@ -399,11 +399,11 @@ struct SceneRenderer::Backend {
 
     /// Draws the list: shadow map, sky, opaque surfaces, transparent ones, particles.
     void Draw(const DrawList& list, int width, int height, RenderStats& stats) {
+        const RenderSettings& look = *list.look;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
-        glClearColor(RenderSettings::skyHorizon.r, RenderSettings::skyHorizon.g,
-                     RenderSettings::skyHorizon.b, 1.0f);
+        glClearColor(look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (!list.hasCamera) return;
 
@@ -455,6 +455,7 @@ struct SceneRenderer::Backend {
     }
 
     void DrawSky(const DrawList& list, RenderStats& stats) {
+        const RenderSettings& look = *list.look;
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
@@ -463,9 +464,9 @@ struct SceneRenderer::Backend {
         const Mat4 invViewProj = glm::inverse(list.viewProj);
         glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(invViewProj));
         glUniform3fv(sky["uCameraPos"], 1, glm::value_ptr(list.cameraPosition));
-        glUniform3fv(sky["uSkyTop"], 1, glm::value_ptr(Rgb(RenderSettings::skyTop)));
-        glUniform3fv(sky["uSkyHorizon"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
-        glUniform3fv(sky["uGround"], 1, glm::value_ptr(Rgb(RenderSettings::groundColor)));
+        glUniform3fv(sky["uSkyTop"], 1, glm::value_ptr(Rgb(look.skyTop)));
+        glUniform3fv(sky["uSkyHorizon"], 1, glm::value_ptr(Rgb(look.skyHorizon)));
+        glUniform3fv(sky["uGround"], 1, glm::value_ptr(Rgb(look.groundColor)));
         const Vec3 towardsSun = -list.sunDirection;
         glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(towardsSun));
         glUniform3fv(sky["uSunColor"], 1, glm::value_ptr(list.sunColor));
@@ -475,6 +476,7 @@ struct SceneRenderer::Backend {
     }
 
     void DrawSurfaces(const DrawList& list, const Mat4& shadowMatrix, RenderStats& stats) {
+        const RenderSettings& look = *list.look;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -488,11 +490,10 @@ struct SceneRenderer::Backend {
         glUniform3fv(p["uSunColor"], 1, glm::value_ptr(list.sunColor));
         glUniform1f(p["uShadowTexel"], 1.0f / kShadowSize);
         glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(list.cameraPosition));
-        glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Rgb(RenderSettings::ambientSky)));
-        glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Rgb(RenderSettings::ambientGround)));
-        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Rgb(RenderSettings::skyHorizon)));
-        glUniform3f(p["uFog"], RenderSettings::fogStart, RenderSettings::fogEnd,
-                    RenderSettings::fog ? 1.0f : 0.0f);
+        glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Rgb(look.ambientSky)));
+        glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Rgb(look.ambientGround)));
+        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Rgb(look.skyHorizon)));
+        glUniform3f(p["uFog"], look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
         {
             Vec4 pos[shaders::kMaxLights], col[shaders::kMaxLights], dir[shaders::kMaxLights];
             for (std::size_t i = 0; i < list.lights.size(); ++i) {
