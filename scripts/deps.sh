@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-font-awesome
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
+  xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 mesa-utils
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -445,6 +446,84 @@ TEST_F(InputTest, DesktopTiltsTheSimulatedPhoneWithQAndE) {
     EXPECT_EQ(Input::acceleration(), Vec3(0.1f, 0.2f, -0.9f));
 }
 
+// The phone's accelerometer as SDL reports it (m/s² along the device's own axes, pushing
+// away from the ground), read by the game in the axes of the landscape screen. Each case
+// holds the phone turned one way and tilts it so the ground pulls towards one side of the
+// screen; the reading must name that side whichever way the phone is turned, or tilt
+// steering would steer the wrong way.
+TEST_F(InputTest, TiltReadsInTheScreensAxesWhicheverWayThePhoneIsTurned) {
+    struct Turn {
+        const char* name;
+        SDL_DisplayOrientation orientation;
+        // Where the device's own x and y axes point on the screen (screen x right, y up).
+        Vec2 deviceX, deviceY;
+    };
+    const Turn turns[] = {
+        {"natural (portrait)", SDL_ORIENTATION_PORTRAIT, {1, 0}, {0, 1}},
+        // Right side up: the device's right edge is the screen's top.
+        {"landscape", SDL_ORIENTATION_LANDSCAPE, {0, 1}, {-1, 0}},
+        {"landscape flipped", SDL_ORIENTATION_LANDSCAPE_FLIPPED, {0, -1}, {1, 0}},
+    };
+    const float s = std::sin(30.0f * math::kDeg2Rad), c = std::cos(30.0f * math::kDeg2Rad);
+    struct Tilt {
+        const char* name;
+        Vec3 pull;  ///< g towards the ground, in screen axes
+    };
+    const Tilt tilts[] = {
+        {"flat, screen up", {0, 0, -1}},
+        {"right edge down 30 degrees", {s, 0, -c}},
+        {"left edge down 30 degrees", {-s, 0, -c}},
+        {"top edge down 30 degrees", {0, s, -c}},
+    };
+    for (const Turn& turn : turns) {
+        SDL_Event display{};
+        display.type = SDL_DISPLAYEVENT;
+        display.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+        display.display.data1 = turn.orientation;
+        input.FeedSdlEvent(&display);
+        for (const Tilt& tilt : tilts) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + tilt.name);
+            // The reading along each device axis: the pull's share along it, reversed
+            // (SDL reports the push that holds the phone up) and in m/s².
+            const float along[3] = {glm::dot(Vec2(tilt.pull), turn.deviceX),
+                                    glm::dot(Vec2(tilt.pull), turn.deviceY), tilt.pull.z};
+            SDL_Event e{};
+            e.type = SDL_SENSORUPDATE;
+            for (int i = 0; i < 3; ++i) e.sensor.data[i] = -along[i] * SDL_STANDARD_GRAVITY;
+            input.FeedSdlEvent(&e);
+            Step();
+            const Vec3 g = Input::acceleration();
+            EXPECT_NEAR(g.x, tilt.pull.x, 1e-5f);
+            EXPECT_NEAR(g.y, tilt.pull.y, 1e-5f);
+            EXPECT_NEAR(g.z, tilt.pull.z, 1e-5f);
+        }
+    }
+}
+
+// Fingers come normalised to the window; on a high-DPI screen the drawable (the screen
+// size the game uses) has more pixels than the window has points.
+TEST_F(InputTest, FingersLandOnTheDrawablesPixels) {
+    fixture.engine.screen.width = 2560;
+    fixture.engine.screen.height = 1440;
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 2;
+    e.tfinger.fingerId = 40;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.75f;  // from the top
+    input.FeedSdlEvent(&e);
+    e.tfinger.fingerId = 41;
+    e.tfinger.x = 0.9f;
+    e.tfinger.y = 0.1f;
+    input.FeedSdlEvent(&e);
+    Step();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(640, 360));
+    EXPECT_NEAR(Input::GetTouch(1).position.x, 2304, 1e-2f);
+    EXPECT_NEAR(Input::GetTouch(1).position.y, 1296, 1e-2f);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+}
+
 TEST(InputScript, BadLinesNameTheFileLineAndWhatWasExpected) {
     struct Case {
         const char* line;
@@ -462,6 +541,8 @@ TEST(InputScript, BadLinesNameTheFileLineAndWhatWasExpected) {
         {R"({"frame": 2, "touch": {"id": 0, "x": 1, "y": 2, "phase": "lifted"}})", "\"phase\""},
         {R"({"frame": 2, "click": 5})", "path of a UI element"},
         {R"({"frame": 2, "click": "Canvas/A", "at": [1]})", "\"at\": [x, y]"},
+        {R"({"frame": 2, "tap": {"x": 1}})", "\"tap\": {\"x\": px, \"y\": px}"},
+        {R"({"frame": 2, "tap": 3})", "path of a UI element"},
         {R"({"frame": 2, "axis": "Horizontal"})", "\"value\""},
         {R"({"frame": 2, "accel": [0, 0]})", "\"accel\": [x, y, z]"},
         {R"({"frame": 2, "jump": true})", "one of \"key\""},

@@ -1,11 +1,16 @@
 // The UI layer as the driving screen uses it: layout of elements on canvases of two
 // screen sizes, pointers (mouse, fingers, scripted actions) reaching the right
-// elements in the right order, button tints and bar gauges.
+// elements in the right order, button tints and bar gauges; and the window's own
+// events (pushed into SDL's queue and pumped as in the game) for presses shorter than a
+// frame, focus loss and scripted taps.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/app/EventPump.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -419,6 +424,212 @@ TEST_F(UiTest, ADestroyedPressTargetEndsThePressQuietly) {
     Touches({{0, at + Vec2(50, 0), {}, TouchPhase::Moved}});
     Touches({});
     EXPECT_EQ(events, (std::vector<std::string>{"Button:Enter", "Button:Down"}));
+}
+
+// The window's events as the game gets them: pushed into SDL's queue, pumped at the start
+// of the next frame, hit-tested by the event system.
+class RealEventTest : public UiTest {
+public:
+    RealEventTest() {
+        SDL_Init(SDL_INIT_EVENTS);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        fx.engine.AddSystem(pump);
+        button = Element("Button", {.size = {200, 100}});
+        button->AddComponent<EventRecorder>();
+        fx.Step();
+    }
+    ~RealEventTest() override {
+        fx.engine.RemoveSystem(pump);
+        SDL_Quit();
+    }
+
+    /// A window point (origin top-left) of a screen point (origin bottom-left).
+    static SDL_Point WindowPoint(Vec2 screen) {
+        return {static_cast<int>(screen.x), static_cast<int>(Screen::height() - screen.y)};
+    }
+    void Mouse(Uint32 type, Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = WindowPoint(at).x;
+        e.button.y = WindowPoint(at).y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = at.x / static_cast<float>(Screen::width());
+        e.tfinger.y = 1.0f - at.y / static_cast<float>(Screen::height());
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void Key(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    EventPump pump;
+    GameObject* button = nullptr;
+};
+
+TEST_F(RealEventTest, PressAndReleaseWithinOneFrameClick) {
+    // A quick click at a low frame rate, a fast tap, two taps between two frames: each
+    // reaches the button as down, up and click, in that order, in the frame they end.
+    struct Case {
+        const char* what;
+        std::function<void(RealEventTest&, Vec2)> act;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"mouse click",
+         [](RealEventTest& t, Vec2 at) {
+             t.Mouse(SDL_MOUSEBUTTONDOWN, at);
+             t.Mouse(SDL_MOUSEBUTTONUP, at);
+         },
+         {"Button:Enter", "Button:Down", "Button:Up", "Button:Click"}},
+        {"finger tap",
+         [](RealEventTest& t, Vec2 at) {
+             t.Finger(SDL_FINGERDOWN, 77, at);
+             t.Finger(SDL_FINGERUP, 77, at);
+         },
+         {"Button:Enter", "Button:Down", "Button:Up", "Button:Click", "Button:Exit"}},
+        {"two taps with the id the OS gave back",
+         [](RealEventTest& t, Vec2 at) {
+             t.Finger(SDL_FINGERDOWN, 5, at);
+             t.Finger(SDL_FINGERUP, 5, at);
+             t.Finger(SDL_FINGERDOWN, 5, at);
+             t.Finger(SDL_FINGERUP, 5, at);
+         },
+         {"Button:Enter", "Button:Down", "Button:Up", "Button:Click", "Button:Exit", "Button:Enter",
+          "Button:Down", "Button:Up", "Button:Click", "Button:Exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act(*this, ScreenPoint(button));
+        fx.Step();
+        EXPECT_EQ(events, c.expected);
+        // Nothing is left held: the next frames send nothing more than the mouse leaving.
+        events.clear();
+        input.SetMousePosition({1, 1});
+        fx.Step(2);
+        for (const std::string& e : events) EXPECT_EQ(e, "Button:Exit");
+    }
+}
+
+TEST_F(RealEventTest, ADragThenReleaseInOneFrameStillEndsOnTheElementPressed) {
+    // Down on the button, up far away, all between two frames: the press and its release
+    // go to the button, and no click, since the release was not over it.
+    const Vec2 at = ScreenPoint(button);
+    Finger(SDL_FINGERDOWN, 9, at);
+    Finger(SDL_FINGERUP, 9, at + Vec2(600, 0));
+    fx.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"Button:Enter", "Button:Down", "Button:Up",
+                                                "Button:Exit"}));
+}
+
+TEST_F(RealEventTest, KeysPressedAndReleasedWithinOneFrameReadAsBoth) {
+    Key(SDL_KEYDOWN, SDLK_UP);
+    Key(SDL_KEYUP, SDLK_UP);
+    Key(SDL_KEYDOWN, SDLK_a);
+    fx.Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::UpArrow));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::UpArrow));
+    EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::A));
+    fx.Step();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::UpArrow));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::UpArrow));
+}
+
+TEST_F(RealEventTest, FocusLossOrTheBackgroundReleasesEverythingHeld) {
+    for (Uint32 leave : {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_APP_WILLENTERBACKGROUND}}) {
+        SCOPED_TRACE(leave == SDL_WINDOWEVENT ? "focus lost" : "gone to the background");
+        events.clear();
+        Key(SDL_KEYDOWN, SDLK_UP);
+        Key(SDL_KEYDOWN, SDLK_SPACE);
+        Finger(SDL_FINGERDOWN, 3, ScreenPoint(button));
+        fx.Step(2);
+        ASSERT_TRUE(Input::GetKey(KeyCode::UpArrow));
+        ASSERT_EQ(events, (std::vector<std::string>{"Button:Enter", "Button:Down"}));
+        if (leave == SDL_WINDOWEVENT) {
+            Window(SDL_WINDOWEVENT_FOCUS_LOST);
+        } else {
+            SDL_Event e{};
+            e.type = SDL_APP_WILLENTERBACKGROUND;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        fx.Step();
+        // The throttle key and the handbrake go up, the finger lets go of the button.
+        EXPECT_TRUE(Input::GetKeyUp(KeyCode::UpArrow));
+        EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow));
+        EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+        EXPECT_EQ(events, (std::vector<std::string>{"Button:Enter", "Button:Down", "Button:Up",
+                                                    "Button:Click", "Button:Exit"}));
+        // The OS never reports that finger again; its late lift changes nothing.
+        Finger(SDL_FINGERUP, 3, ScreenPoint(button));
+        fx.Step(2);
+        EXPECT_EQ(Input::touchCount(), 0);
+    }
+}
+
+TEST_F(RealEventTest, ScriptedTapsHitWhateverLiesOnTop) {
+    // A cover drawn above part of the button: a scripted click acts on the button whatever
+    // lies above it, a tap is a real finger and lands on the cover.
+    GameObject* cover = Element("Cover", {.size = {100, 100}, .position = {-50, 0}});
+    cover->AddComponent<EventRecorder>();
+    const Vec2 onButton = ScreenPoint(button, {60, 0});
+    ASSERT_TRUE(input
+                    .LoadScriptText(R"({"frame": 3, "tap": "Canvas/Button", "at": [-60, 0]})"
+                                    "\n"
+                                    R"({"frame": 5, "tap": {"x": )" +
+                                        std::to_string(onButton.x) + R"(, "y": )" +
+                                        std::to_string(onButton.y) + "}}\n" +
+                                        R"({"frame": 7, "click": "Canvas/Button", "at": [-60, 0]})",
+                                    "taps.jsonl")
+                    .ok());
+    std::vector<std::pair<std::int64_t, std::string>> seen;
+    while (Time::frameCount() < 9) {
+        events.clear();
+        fx.Step();
+        for (const std::string& e : events) seen.emplace_back(Time::frameCount(), e);
+    }
+    // Taps arrive as the window's events, in the frame after their line.
+    const std::vector<std::pair<std::int64_t, std::string>> expected = {
+        {4, "Cover:Enter"},  {4, "Cover:Down"},   {4, "Cover:Up"},     {4, "Cover:Click"},
+        {4, "Cover:Exit"},   {6, "Button:Enter"}, {6, "Button:Down"},  {6, "Button:Up"},
+        {6, "Button:Click"}, {6, "Button:Exit"},  {7, "Button:Enter"}, {7, "Button:Down"},
+        {8, "Button:Up"},    {8, "Button:Click"}, {8, "Button:Exit"}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RealEventTest, ScriptedTapsWorkWithoutSdlEventsToo) {
+    // Headless runs have no SDL event queue; the tap reaches the input system all the same.
+    fx.engine.RemoveSystem(pump);
+    SDL_Quit();
+    ASSERT_TRUE(input
+                    .LoadScriptText("{\"frame\": " + std::to_string(Time::frameCount() + 1) +
+                                        ", \"tap\": \"Canvas/Button\"}",
+                                    "tap.jsonl")
+                    .ok());
+    events.clear();
+    fx.Step(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"Button:Enter", "Button:Down", "Button:Up",
+                                                "Button:Click", "Button:Exit"}));
+    SDL_Init(SDL_INIT_EVENTS);
+    fx.engine.AddSystem(pump);
 }
 
 }  // namespace

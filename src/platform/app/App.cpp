@@ -15,6 +15,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/EventPump.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/Watch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -256,6 +257,7 @@ int RunApp(const AppOptions& options) {
     std::int64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
     auto last = started;
+    FramePacer pacer;
     while (!engine.quitRequested() && (limit < 0 || frames < limit)) {
         float dt = options.dt;
         if (!options.headless) {
@@ -271,6 +273,7 @@ int RunApp(const AppOptions& options) {
         engine.Frame(dt);
         ++frames;
         trace.Row(engine, watches);
+        if (!options.headless) pacer.Wait(FrameRateCap(engine));
     }
 
     int status = kExitOk;

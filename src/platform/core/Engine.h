@@ -100,6 +100,9 @@ public:
     ScreenSize screen;
     /// The window and its GL context, when the run has one.
     GraphicsContext* graphics = nullptr;
+    /// Frames per second a windowed run is held to at most (0: the display's refresh rate);
+    /// a menu or pause screen lowers it while it shows.
+    int frameRateCap = 0;
 
 private:
     template <class Call>

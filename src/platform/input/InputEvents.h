@@ -56,13 +56,29 @@ struct AxisOverride {
     std::string name;
     std::optional<float> value;
 };
+/// A scripted finger tap at a screen point (px, origin bottom-left), sent as OS events.
+struct Tap {
+    Vec2 position;
+};
 }  // namespace input_event
+
+/// An accelerometer reading as SDL gives it (m/s² along the device's natural axes, pushing
+/// away from the ground) turned into the game's convention: g along the screen's axes as
+/// the screen is turned now (`orientation` is an SDL_DisplayOrientation), pulled towards
+/// the ground.
+Vec3 AccelerationInScreenAxes(Vec3 reading, int orientation);
+
+/// The window's game controllers and sensors: started for windowed runs only, so a pad
+/// plugged into the machine never changes a headless run.
+void StartSdlInputDevices();
+void StopSdlInputDevices();
 
 struct InputSystem::Event {
     std::variant<input_event::Key, input_event::ReleaseAll, input_event::MouseMove,
                  input_event::MouseMotion, input_event::MouseButton, input_event::Finger,
                  input_event::Touches, input_event::Accel, input_event::PadButton,
-                 input_event::PadAxis, input_event::AxisOverride, InputSystem::UiAction>
+                 input_event::PadAxis, input_event::AxisOverride, input_event::Tap,
+                 InputSystem::UiAction>
         data;
 };
 

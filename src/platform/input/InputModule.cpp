@@ -5,6 +5,7 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
+#include "platform/input/InputEvents.h"
 #include "platform/input/InputSystem.h"
 
 namespace {
@@ -21,6 +22,9 @@ public:
                 return loaded;
             }
         }
+        // Pads and the accelerometer are the window's; headless runs take no notice of them.
+        sdlDevices_ = !options.headless;
+        if (sdlDevices_) StartSdlInputDevices();
         engine.AddSystem(*system_);
         return {};
     }
@@ -29,10 +33,13 @@ public:
         if (!system_) return;
         engine.RemoveSystem(*system_);
         system_.reset();
+        if (sdlDevices_) StopSdlInputDevices();
+        sdlDevices_ = false;
     }
 
 private:
     std::unique_ptr<InputSystem> system_;
+    bool sdlDevices_ = false;
 };
 }  // namespace
 

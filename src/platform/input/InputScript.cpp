@@ -1,5 +1,6 @@
 // Input scripts: JSON lines, each {"frame": F, ...} with one action, which the system
-// applies at the start of frame F exactly as if the window had delivered it then.
+// applies at the start of frame F exactly as if the window had delivered it then. A "tap"
+// goes further: it becomes the window's own finger events, seen from frame F + 1.
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -74,8 +75,16 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
         return InputSystem::Event{input_event::Finger{
             t["id"].get<int>(), Vec2{t["x"].get<float>(), t["y"].get<float>()}, *phase}};
     }
-    constexpr std::pair<std::string_view, Ui::Kind> kUiKinds[] = {
-        {"press", Ui::Kind::Press}, {"release", Ui::Kind::Release}, {"click", Ui::Kind::Click}};
+    if (j.contains("tap") && j["tap"].is_object()) {
+        const Json& t = j["tap"];
+        if (!t.contains("x") || !t["x"].is_number() || !t.contains("y") || !t["y"].is_number())
+            return std::string("\"tap\": {\"x\": px, \"y\": px} or the path of a UI element");
+        return InputSystem::Event{input_event::Tap{Vec2{t["x"].get<float>(), t["y"].get<float>()}}};
+    }
+    constexpr std::pair<std::string_view, Ui::Kind> kUiKinds[] = {{"press", Ui::Kind::Press},
+                                                                  {"release", Ui::Kind::Release},
+                                                                  {"click", Ui::Kind::Click},
+                                                                  {"tap", Ui::Kind::Tap}};
     for (const auto& [field, kind] : kUiKinds) {
         const std::string name(field);
         if (!j.contains(name)) continue;
@@ -107,7 +116,8 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
         return InputSystem::Event{input_event::Accel{Vec3{g[0], g[1], g[2]}}};
     }
     return std::string(
-        "one of \"key\", \"touch\", \"press\", \"release\", \"click\", \"axis\" or \"accel\"");
+        "one of \"key\", \"touch\", \"press\", \"release\", \"click\", \"tap\", \"axis\" or "
+        "\"accel\"");
 }
 }  // namespace
 

@@ -49,6 +49,49 @@ struct ButtonBinding {
     int padButton;  ///< GamepadButton index or -1
     int mouseButton;
 };
+// Stick and trigger travel at which a pad "presses" the key it stands for, and the lower
+// travel at which it lets go again, so a stick resting near the threshold does not chatter.
+constexpr float kPadPressAt = 0.5f;
+constexpr float kPadReleaseAt = 0.35f;
+constexpr float kTriggerPressAt = 0.3f;
+constexpr float kTriggerReleaseAt = 0.15f;
+
+/// The keys a gamepad acts as: what the driving controls and menus read. The car steers
+/// with the arrows, drives with Up and brakes with Down, holds the handbrake with Space and
+/// shifts with A and Z; C is the camera key, P pause and Escape back (the phone's back key).
+struct PadKey {
+    GamepadButton button;
+    KeyCode key;
+};
+constexpr PadKey kPadKeys[] = {
+    {GamepadButton::South, KeyCode::Space},
+    {GamepadButton::RightShoulder, KeyCode::A},
+    {GamepadButton::LeftShoulder, KeyCode::Z},
+    {GamepadButton::North, KeyCode::C},
+    {GamepadButton::Start, KeyCode::P},
+    {GamepadButton::Back, KeyCode::Escape},
+    {GamepadButton::East, KeyCode::Escape},
+    {GamepadButton::DpadUp, KeyCode::UpArrow},
+    {GamepadButton::DpadDown, KeyCode::DownArrow},
+    {GamepadButton::DpadLeft, KeyCode::LeftArrow},
+    {GamepadButton::DpadRight, KeyCode::RightArrow},
+};
+struct PadAxisKey {
+    GamepadAxis axis;
+    float sign;  ///< +1: pressed by positive travel, -1: by negative travel
+    KeyCode key;
+};
+constexpr PadAxisKey kPadAxisKeys[] = {
+    {GamepadAxis::LeftX, -1.0f, KeyCode::LeftArrow},
+    {GamepadAxis::LeftX, 1.0f, KeyCode::RightArrow},
+    {GamepadAxis::RightTrigger, 1.0f, KeyCode::UpArrow},
+    {GamepadAxis::LeftTrigger, 1.0f, KeyCode::DownArrow},
+};
+
+bool IsTrigger(GamepadAxis a) {
+    return a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
+}
+
 constexpr ButtonBinding kButtons[] = {
     {"Jump", KeyCode::Space, KeyCode::None, static_cast<int>(GamepadButton::South), -1},
     {"Submit", KeyCode::Return, KeyCode::None, static_cast<int>(GamepadButton::South), -1},
@@ -121,6 +164,11 @@ void InputSystem::BeginFrame() {
     padDown_.reset();
     padUp_.reset();
     uiActions_.clear();
+    presses_.clear();
+
+    // Taps sent while SDL's event queue is not running arrive now, as the window's would.
+    for (const std::vector<unsigned char>& raw : std::exchange(pendingOsEvents_, {}))
+        FeedSdlEvent(raw.data());
 
     // Fingers reported as lifted last frame are gone; a tap that went down and up between
     // two frames was reported as Began and ends now.
@@ -156,9 +204,7 @@ void InputSystem::Apply(const Event& e) {
             if constexpr (std::is_same_v<T, input_event::Key>) {
                 SetKeyState(ev.key, ev.down);
             } else if constexpr (std::is_same_v<T, input_event::ReleaseAll>) {
-                for (std::size_t k = 0; k < kKeys; ++k)
-                    if (held_[k]) SetKeyState(static_cast<KeyCode>(k), false);
-                for (int b = 0; b < 3; ++b) SetMouseButtonState(b, false);
+                ReleaseEverything();
             } else if constexpr (std::is_same_v<T, input_event::MouseMove>) {
                 MoveMouseTo(ev.position);
             } else if constexpr (std::is_same_v<T, input_event::MouseMotion>) {
@@ -199,13 +245,17 @@ void InputSystem::Apply(const Event& e) {
                 accel_ = ev.g;
             } else if constexpr (std::is_same_v<T, input_event::PadButton>) {
                 SetPadButtonState(ev.button, ev.down);
+                UpdatePadKeys();
             } else if constexpr (std::is_same_v<T, input_event::PadAxis>) {
-                const bool trigger =
-                    ev.axis == GamepadAxis::LeftTrigger || ev.axis == GamepadAxis::RightTrigger;
-                padAxes_[Index(ev.axis)] = std::clamp(ev.value, trigger ? 0.0f : -1.0f, 1.0f);
+                if (ev.axis == GamepadAxis::Count) return;
+                padAxes_[Index(ev.axis)] =
+                    std::clamp(ev.value, IsTrigger(ev.axis) ? 0.0f : -1.0f, 1.0f);
+                UpdatePadKeys();
             } else if constexpr (std::is_same_v<T, input_event::AxisOverride>) {
                 std::erase_if(axisOverrides_, [&](const auto& o) { return o.first == ev.name; });
                 if (ev.value) axisOverrides_.emplace_back(ev.name, *ev.value);
+            } else if constexpr (std::is_same_v<T, input_event::Tap>) {
+                TapAt(ev.position);
             } else if constexpr (std::is_same_v<T, UiAction>) {
                 uiActions_.push_back(ev);
             }
@@ -213,12 +263,58 @@ void InputSystem::Apply(const Event& e) {
         e.data);
 }
 
-void InputSystem::SetKeyState(KeyCode key, bool down) {
+void InputSystem::SetKeyState(KeyCode key, bool down, KeySource source) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
     const std::size_t k = Index(key);
-    if (down && !held_[k]) down_[k] = true;
-    if (!down && held_[k]) up_[k] = true;
-    held_[k] = down;
+    const bool was = held_[k];
+    holders_[k] = down ? (holders_[k] | source) : (holders_[k] & ~source);
+    const bool now = holders_[k] != 0;
+    if (now && !was) down_[k] = true;
+    if (!now && was) up_[k] = true;
+    held_[k] = now;
+}
+
+void InputSystem::UpdatePadKeys() {
+    // A key a pad stands for is held while any of its pad controls is.
+    std::bitset<kKeys> want;
+    for (const PadKey& p : kPadKeys)
+        if (padButtons_[Index(p.button)]) want[Index(p.key)] = true;
+    for (const PadAxisKey& p : kPadAxisKeys) {
+        const float travel = padAxes_[Index(p.axis)] * p.sign;
+        const bool trigger = IsTrigger(p.axis);
+        const bool held = (holders_[Index(p.key)] & kPad) != 0;
+        const float threshold = trigger ? (held ? kTriggerReleaseAt : kTriggerPressAt)
+                                        : (held ? kPadReleaseAt : kPadPressAt);
+        if (travel >= threshold) want[Index(p.key)] = true;
+    }
+    for (std::size_t k = 0; k < kKeys; ++k) {
+        const bool byPad = (holders_[k] & kPad) != 0;
+        if (want[k] != byPad) SetKeyState(static_cast<KeyCode>(k), want[k], kPad);
+    }
+}
+
+void InputSystem::ReleaseEverything() {
+    for (std::size_t k = 0; k < kKeys; ++k)
+        if (held_[k]) SetKeyState(static_cast<KeyCode>(k), false, KeySource(kKeyboard | kPad));
+    for (int b = 0; b < 3; ++b) SetMouseButtonState(b, false);
+    for (std::size_t b = 0; b < kPadButtons; ++b)
+        SetPadButtonState(static_cast<GamepadButton>(b), false);
+    padAxes_.fill(0.0f);
+    // Fingers still down are cancelled; the OS will not tell us when they lift.
+    std::vector<int> down;
+    for (const Finger& f : fingers_)
+        if (!f.lifted && !f.liftNextFrame) down.push_back(f.id);
+    for (int id : down)
+        if (Finger* f = FindFinger(id)) FingerUp(id, f->position, true);
+    sdlFingers_.clear();
+}
+
+std::vector<Touch> InputSystem::fingersDown() const {
+    std::vector<Touch> out;
+    for (const Finger& f : fingers_)
+        if (!f.lifted && !f.liftNextFrame)
+            out.push_back({.fingerId = f.id, .position = f.position});
+    return out;
 }
 
 void InputSystem::SetPadButtonState(GamepadButton b, bool down) {
@@ -231,9 +327,13 @@ void InputSystem::SetPadButtonState(GamepadButton b, bool down) {
 
 void InputSystem::SetMouseButtonState(int button, bool down) {
     if (button < 0 || button > 2) return;
-    if (down && !mouseHeld_[button]) mouseDown_[button] = true;
-    if (!down && mouseHeld_[button]) mouseUp_[button] = true;
+    if (mouseHeld_[button] == down) return;
+    if (down)
+        mouseDown_[button] = true;
+    else
+        mouseUp_[button] = true;
     mouseHeld_[button] = down;
+    if (button == 0) presses_.push_back({.position = mousePosition_, .down = down});
 }
 
 void InputSystem::MoveMouseTo(Vec2 position) {
@@ -242,22 +342,24 @@ void InputSystem::MoveMouseTo(Vec2 position) {
 }
 
 InputSystem::Finger* InputSystem::FindFinger(int id) {
+    // A finger that already lifted (reported or not) is not on the screen any more.
     for (Finger& f : fingers_)
-        if (f.id == id && !f.lifted) return &f;
+        if (f.id == id && !f.lifted && !f.liftNextFrame) return &f;
     return nullptr;
 }
 
 void InputSystem::FingerDown(int id, Vec2 position) {
     if (Finger* f = FindFinger(id)) {
-        // Down again before the lift was reported: the touch simply goes on.
         f->position = position;
-        f->liftNextFrame = false;
         return;
     }
+    // A finger down again with the id of one that lifted this frame is a new touch: two
+    // taps between two frames are two taps.
     Finger f;
     f.id = id;
     f.position = f.reported = position;
     fingers_.push_back(f);
+    presses_.push_back({.finger = true, .fingerId = id, .position = position, .down = true});
 }
 
 void InputSystem::FingerMove(int id, Vec2 position) {
@@ -274,6 +376,7 @@ void InputSystem::FingerUp(int id, Vec2 position, bool canceled) {
     if (!f) return;
     f->position = position;
     f->canceled = canceled;
+    presses_.push_back({.finger = true, .fingerId = id, .position = position, .down = false});
     // Every touch is seen at least once as Began, even a tap shorter than a frame.
     if (f->isNew)
         f->liftNextFrame = true;
@@ -302,11 +405,18 @@ void InputSystem::UpdateTouches() {
     }
 }
 
+float InputSystem::KeyboardAxis(KeyCode plus, KeyCode plusAlt, KeyCode minus,
+                                KeyCode minusAlt) const {
+    // Only the keyboard's keys: a pad's own stick already gives its analog value.
+    auto held = [this](KeyCode k) { return (holders_[Index(k)] & kKeyboard) != 0; };
+    const bool p = held(plus) || held(plusAlt);
+    const bool m = held(minus) || held(minusAlt);
+    return (p ? 1.0f : 0.0f) - (m ? 1.0f : 0.0f);
+}
+
 void InputSystem::UpdateAxes(float dt) {
     auto target = [this](KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) {
-        const bool p = held_[Index(plus)] || held_[Index(plusAlt)];
-        const bool m = held_[Index(minus)] || held_[Index(minusAlt)];
-        return (p ? 1.0f : 0.0f) - (m ? 1.0f : 0.0f);
+        return KeyboardAxis(plus, plusAlt, minus, minusAlt);
     };
     horizontal_ = Ease(horizontal_,
                        target(KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A), dt);
@@ -322,9 +432,7 @@ float InputSystem::axis(std::string_view name, bool raw) const {
     for (const auto& [axisName, value] : axisOverrides_)
         if (axisName == name) return value;
     auto keys = [this](KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) {
-        const bool p = held_[Index(plus)] || held_[Index(plusAlt)];
-        const bool m = held_[Index(minus)] || held_[Index(minusAlt)];
-        return (p ? 1.0f : 0.0f) - (m ? 1.0f : 0.0f);
+        return KeyboardAxis(plus, plusAlt, minus, minusAlt);
     };
     if (name == "Horizontal") {
         const float k = raw ? keys(KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A)

@@ -4,6 +4,15 @@
 // and take effect at the next BeginFrame, which works out this frame's downs and ups,
 // touch phases, mouse movement and axis easing. So a script, a test and a real finger
 // give the same touches, ids and phases.
+//
+// Nothing the player does between two frames is lost: a key pressed and released within
+// one frame reads as both down and up that frame, and every press and release of the
+// mouse or a finger is also kept in order (pointerPresses), so the UI sees a click for a
+// press and release that fell between two frames, and two taps for two.
+//
+// A gamepad acts as the keys the driving controls read (the left stick and the d-pad as
+// the arrows, the right trigger as Up, the left trigger as Down, and so on; see
+// kPadKeys in InputSystem.cpp), while its analog values stay readable as axes.
 
 #include <array>
 #include <bitset>
@@ -23,7 +32,9 @@ class InputSystem final : public EngineSystem {
 public:
     /// A scripted action on a UI element, for the UI event system to deliver this frame.
     struct UiAction {
-        enum class Kind { Press, Release, Click } kind = Kind::Click;
+        /// Press, Release and Click act on the element directly; Tap becomes real finger
+        /// events at the element's screen position, hit-tested like a player's finger.
+        enum class Kind { Press, Release, Click, Tap } kind = Kind::Click;
         std::string path;  ///< object path of the element, "Canvas/GazPedal"
         bool hasAt = false;
         Vec2 at{0};  ///< in the element's local units; its centre when !hasAt
@@ -64,6 +75,24 @@ public:
     /// This frame's scripted UI actions; the UI event system takes them once per frame.
     std::vector<UiAction> TakeUiActions();
 
+    /// A finger tap at a screen point (px, origin bottom-left) as the window would report
+    /// it: a finger down and up, sent as SDL events, seen from the next frame on. Without
+    /// SDL's event queue (headless runs) the same events are fed in at the next BeginFrame.
+    void TapAt(Vec2 screenPx);
+
+    /// The mouse's left button or a finger going down or up, in the order it happened.
+    struct PointerPress {
+        bool finger = false;  ///< a finger (fingerId) or else the mouse's left button
+        int fingerId = 0;
+        Vec2 position{0};  ///< px, origin bottom-left, where it happened
+        bool down = false;
+    };
+    /// Every press and release of this frame, in order.
+    const std::vector<PointerPress>& pointerPresses() const { return presses_; }
+    /// Fingers down now (lifted ones excluded, even before their Ended phase is reported),
+    /// as fingerId and position; phases are not filled in.
+    std::vector<Touch> fingersDown() const;
+
     // What the facade reads.
     bool key(KeyCode k) const { return held_[Index(k)]; }
     bool keyDown(KeyCode k) const { return down_[Index(k)]; }
@@ -74,6 +103,8 @@ public:
     bool mouseButton(int b, int which) const;
     const std::vector<Touch>& touches() const { return touches_; }
     Vec3 acceleration() const;
+    /// Whether a gamepad is open (plugged in and recognised).
+    bool gamepadConnected() const { return controller_ != nullptr; }
     bool gamepadButton(GamepadButton b) const { return padButtons_[Index(b)]; }
     float gamepadAxis(GamepadAxis a) const { return padAxes_[Index(a)]; }
 
@@ -103,7 +134,12 @@ private:
     void Apply(const Event& e);
     void UpdateTouches();
     void UpdateAxes(float dt);
-    void SetKeyState(KeyCode key, bool down);
+    /// Who holds a key: a key is held while any source holds it.
+    enum KeySource : std::uint8_t { kKeyboard = 1, kPad = 2 };
+    void SetKeyState(KeyCode key, bool down, KeySource source = kKeyboard);
+    void UpdatePadKeys();
+    float KeyboardAxis(KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) const;
+    void ReleaseEverything();
     void SetPadButtonState(GamepadButton b, bool down);
     void SetMouseButtonState(int button, bool down);
     void MoveMouseTo(Vec2 position);
@@ -115,10 +151,16 @@ private:
     int SdlFingerId(std::int64_t sdlFinger, bool allocate);
     void OpenSdlDevices();
     void CloseSdlDevices();
+    void OpenController(int deviceIndex);
+    /// Re-reads the open pad's sticks and buttons (events are not delivered while the
+    /// window is in the background).
+    void ResyncController();
+    bool IsOpenController(int instanceId) const;
 
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
     static constexpr std::size_t kPadButtons = static_cast<std::size_t>(GamepadButton::Count);
     std::bitset<kKeys> held_, down_, up_;
+    std::array<std::uint8_t, kKeys> holders_{};  ///< KeySource bits per key
     std::bitset<3> mouseHeld_, mouseDown_, mouseUp_;
     Vec2 mousePosition_{0};
     Vec2 mouseMotion_{0};  ///< px moved since the last BeginFrame
@@ -141,6 +183,10 @@ private:
     std::vector<ScriptLine> script_;
     std::size_t scriptNext_ = 0;
     std::vector<UiAction> uiActions_;
+    std::vector<PointerPress> presses_;
+    std::vector<std::vector<unsigned char>> pendingOsEvents_;  ///< SDL_Events, headless taps
+    std::int64_t nextTapFinger_ = 1;
+    int displayOrientation_ = 0;  ///< SDL_DisplayOrientation of the screen
 
     void* controller_ = nullptr;  ///< SDL_GameController*
     void* sensor_ = nullptr;      ///< SDL_Sensor*, the accelerometer

@@ -46,6 +46,8 @@ public:
     /// Size of the drawing surface in pixels (larger than the window on high-DPI screens).
     int drawableWidth() const;
     int drawableHeight() const;
+    /// The refresh rate of the display the window is on, in Hz; 0 when it is not known.
+    int refreshRate() const;
     /// The GL renderer and version strings, for logs.
     std::string description() const;
 

@@ -143,6 +143,10 @@ void UiEventSystem::Process(std::span<const PointerSample> samples) {
     }
 }
 
+void UiEventSystem::Step(const PointerSample& sample) {
+    Update(pointers_[sample.id], sample);
+}
+
 void UiEventSystem::Update(Pointer& p, const PointerSample& s) {
     GameObject* hit = HitObject(s);
     p.data.pointerId = s.id;

@@ -11,7 +11,9 @@
 // only when the release happens over the element that got the press. Enter and exit
 // follow the pointer over elements and their ancestors; a touch enters on press and
 // exits on release. Drag starts once a held pointer has moved dragThreshold pixels
-// from where it went down; then every movement sends a drag.
+// from where it went down; then every movement sends a drag. Presses and releases that
+// happened between two frames are delivered one by one, in order, before the frame's
+// final pointer positions.
 
 #include <map>
 #include <span>
@@ -52,6 +54,9 @@ public:
     /// Delivers one frame of pointers. A pointer missing from `pointers` that was held
     /// last frame is released where it was last seen.
     void Process(std::span<const PointerSample> pointers);
+    /// Delivers one pointer's press or release within the frame, before Process: several
+    /// in a frame are delivered in turn (a press and release between two frames click).
+    void Step(const PointerSample& pointer);
 
     /// Lays out every canvas (Transforms, scrollbar handles).
     void Layout();

@@ -7,39 +7,66 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
+namespace {
+/// A point of an element in screen pixels: `local` (element units from its pivot), or its
+/// centre.
+Vec2 ElementPoint(const RectTransform& rt, const InputSystem::UiAction& action) {
+    const Vec2 local = action.hasAt ? action.at : rt.rect().center();
+    return Vec2(rt.transform().position()) + local * rt.pixelScale();
+}
+}  // namespace
+
 void UiEventSystem::OnInput(Scene& scene) {
     Layout();
-    std::vector<PointerSample> samples;
+    InputSystem* input = scene.engine() ? scene.engine()->Get<InputSystem>() : nullptr;
 
     // Touches and the mouse never both count: on a touch screen the mouse is usually an
     // echo of the first finger.
-    const int touches = Input::touchCount();
-    for (int i = 0; i < touches; ++i) {
-        const Touch t = Input::GetTouch(i);
+    const std::vector<Touch> fingers = input ? input->fingersDown() : std::vector<Touch>{};
+    const auto& presses =
+        input ? input->pointerPresses() : std::vector<InputSystem::PointerPress>{};
+    const bool touching =
+        !fingers.empty() || Input::touchCount() > 0 ||
+        std::any_of(presses.begin(), presses.end(), [](const auto& p) { return p.finger; });
+
+    // A mouse that has never moved nor been pressed is not there (headless runs report
+    // one parked at the corner, where the pedals are).
+    const Vec2 mouseAt = Input::mousePosition();
+    if (!mouseSeen_) {
+        mouseSeen_ = true;
+        firstMouse_ = mouseAt;
+    }
+    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0) || mouseAt != firstMouse_)
+        mousePresent_ = true;
+
+    // Every press and release of the frame, in the order the player made them, so a press
+    // and release between two frames is a click, and two taps are two.
+    for (const InputSystem::PointerPress& press : presses) {
+        if (!press.finger && touching) continue;
+        PointerSample s;
+        s.id = press.finger ? press.fingerId : PointerEventData::kMouse;
+        s.position = press.position;
+        s.down = press.down;
+        s.hovers = !press.finger;
+        Step(s);
+    }
+
+    // Then where every pointer is at the end of the frame.
+    std::vector<PointerSample> samples;
+    for (const Touch& t : fingers) {
         PointerSample s;
         s.id = t.fingerId;
         s.position = t.position;
-        s.down = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        s.down = true;
         samples.push_back(s);
     }
-    if (touches == 0) {
-        // A mouse that has never moved nor been pressed is not there (headless runs
-        // report one parked at the corner, where the pedals are).
-        const Vec2 at = Input::mousePosition();
-        const bool down = Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
-        if (!mouseSeen_) {
-            mouseSeen_ = true;
-            firstMouse_ = at;
-        }
-        if (down || at != firstMouse_) mousePresent_ = true;
-        if (mousePresent_) {
-            PointerSample s;
-            s.id = PointerEventData::kMouse;
-            s.position = at;
-            s.down = Input::GetMouseButton(0);
-            s.hovers = true;
-            samples.push_back(s);
-        }
+    if (!touching && mousePresent_) {
+        PointerSample s;
+        s.id = PointerEventData::kMouse;
+        s.position = mouseAt;
+        s.down = Input::GetMouseButton(0);
+        s.hovers = true;
+        samples.push_back(s);
     }
 
     // Scripted actions: a click presses this frame and releases the next.
@@ -52,21 +79,23 @@ void UiEventSystem::OnInput(Scene& scene) {
         scriptedHeld_.erase(held);
     }
     scriptedReleaseNext_.clear();
-    InputSystem* input = scene.engine() ? scene.engine()->Get<InputSystem>() : nullptr;
     if (input) {
         for (const InputSystem::UiAction& action : input->TakeUiActions()) {
             GameObject* element = scene.FindPath(action.path);
             if (!element) continue;
+            const RectTransform* rt = element->GetComponent<RectTransform>();
+            if (action.kind == InputSystem::UiAction::Kind::Tap) {
+                // A real finger at the element's place: whatever lies on top there gets it.
+                if (rt) input->TapAt(ElementPoint(*rt, action));
+                continue;
+            }
             auto [it, added] =
                 scriptedIds_.try_emplace(action.path, -2 - static_cast<int>(scriptedIds_.size()));
             const int id = it->second;
             PointerSample s;
             s.id = id;
             s.forcedTarget = element;
-            if (const RectTransform* rt = element->GetComponent<RectTransform>()) {
-                const Vec2 local = action.hasAt ? action.at : rt->rect().center();
-                s.position = Vec2(rt->transform().position()) + local * rt->pixelScale();
-            }
+            if (rt) s.position = ElementPoint(*rt, action);
             switch (action.kind) {
                 case InputSystem::UiAction::Kind::Press:
                     s.down = true;
@@ -81,6 +110,8 @@ void UiEventSystem::OnInput(Scene& scene) {
                     s.down = true;
                     scriptedHeld_[id] = s;
                     scriptedReleaseNext_.push_back(id);
+                    break;
+                case InputSystem::UiAction::Kind::Tap:
                     break;
             }
         }
