@@ -75,8 +75,7 @@ public:
             return {};
         }
         std::suspend_always Suspend(const std::shared_ptr<AsyncOperation>& op) {
-            std::shared_ptr<AsyncOperation> held = op;
-            wake = {Wake::Kind::Until, 0.0f, [held] { return !held || held->isDone; }};
+            wake = {Wake::Kind::Until, 0.0f, [held = op] { return !held || held->isDone; }};
             return {};
         }
     };
