@@ -51,7 +51,8 @@ std::string Differences(const nlohmann::json& recorded, const nlohmann::json& no
     for (const auto& [key, ignored] : keys.items()) {
         const nlohmann::json before = recorded.value(key, nlohmann::json());
         const nlohmann::json after = now.value(key, nlohmann::json());
-        if (before != after) out += "  " + key + ": " + before.dump() + " -> " + after.dump() + "\n";
+        if (before != after)
+            out += "  " + key + ": " + before.dump() + " -> " + after.dump() + "\n";
     }
     return out;
 }
@@ -82,13 +83,15 @@ TEST(Golden, DemoLapEndsAsRecorded) {
         return;
     }
 
-    const nlohmann::json recorded = nlohmann::json::parse(ReadTextFile(GoldenPath()), nullptr, false);
-    ASSERT_TRUE(recorded.is_object()) << "no golden file at " << GoldenPath()
-                                      << "; record one with scripts/record-golden.sh";
+    const nlohmann::json recorded =
+        nlohmann::json::parse(ReadTextFile(GoldenPath()), nullptr, false);
+    ASSERT_TRUE(recorded.is_object())
+        << "no golden file at " << GoldenPath() << "; record one with scripts/record-golden.sh";
     std::string changes;
     for (const char* section : kSections) {
         const nlohmann::json before = recorded.value(section, nlohmann::json());
-        if (before != now[section]) changes += section + (":\n" + Differences(before, now[section]));
+        if (before != now[section])
+            changes += section + (":\n" + Differences(before, now[section]));
     }
     EXPECT_TRUE(changes.empty())
         << "The demo lap no longer ends as recorded (old -> new):\n"
