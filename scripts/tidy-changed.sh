@@ -44,6 +44,27 @@ fi
 db="$build/compile_commands.json"
 in_db() { grep -qF "\"file\": \"$root/$1\"" "$db"; }
 
+# A built source file that compiles the header: its own .cpp, or else the first that
+# includes it, directly or through other headers.
+unit_for_header() {
+  if in_db "${1%.h}.cpp"; then
+    echo "${1%.h}.cpp"
+    return
+  fi
+  local queue=("$1") seen=" $1 " header include candidate
+  while [ ${#queue[@]} -gt 0 ]; do
+    header="${queue[0]}"
+    queue=("${queue[@]:1}")
+    include="${header#*/}"  # includes are written from src/, tests/ or bench/
+    while IFS= read -r candidate; do
+      case "$candidate" in
+        *.cpp) if in_db "$candidate"; then echo "$candidate"; return; fi ;;
+        *.h) case "$seen" in *" $candidate "*) ;; *) seen+="$candidate "; queue+=("$candidate") ;; esac ;;
+      esac
+    done < <(git grep -lF "#include \"$include\"" -- '*.cpp' '*.h')
+  done
+}
+
 # The source files to run on, and the headers whose findings count.
 units=()
 headers=()
@@ -58,16 +79,7 @@ for f in "${changed[@]}"; do
       if in_db "$f"; then add_unit "$f"; else echo "tidy-changed.sh: $f is not built; skipped"; fi ;;
     *.h)
       headers+=("$f")
-      # Its own source file, or else the first built source file that includes it.
-      unit=""
-      if in_db "${f%.h}.cpp"; then
-        unit="${f%.h}.cpp"
-      else
-        include="${f#*/}"  # includes are written from src/, tests/ or bench/
-        while IFS= read -r candidate; do
-          if in_db "$candidate"; then unit="$candidate"; break; fi
-        done < <(git grep -lF "#include \"$include\"" -- '*.cpp')
-      fi
+      unit="$(unit_for_header "$f")"
       if [ -n "$unit" ]; then add_unit "$unit"; else echo "tidy-changed.sh: no built file includes $f; skipped"; fi ;;
   esac
 done
