@@ -12,7 +12,9 @@ constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
 constexpr double kStepMargin = 1e-7;
 }  // namespace
 
-Engine::Engine() : previous_(gCurrent) { gCurrent = this; }
+Engine::Engine() : previous_(gCurrent) {
+    gCurrent = this;
+}
 
 Engine::~Engine() {
     if (scene_) {
@@ -23,7 +25,9 @@ Engine::~Engine() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
 void Application::Quit() {
     if (Engine* e = Engine::Current()) e->Quit();
@@ -40,17 +44,24 @@ void Engine::SetScene(std::unique_ptr<Scene> next) {
     }
 }
 
-void Engine::SetSceneAtEndOfFrame(std::unique_ptr<Scene> next) { nextScene_ = std::move(next); }
+void Engine::SetSceneAtEndOfFrame(std::unique_ptr<Scene> next) {
+    nextScene_ = std::move(next);
+}
 
-void Engine::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+void Engine::AtEndOfFrame(std::function<void()> fn) {
+    endOfFrame_.push_back(std::move(fn));
+}
 
 void Engine::AddSystem(EngineSystem& system) {
     systems_.push_back(&system);
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+    std::stable_sort(
+        systems_.begin(), systems_.end(),
+        [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
 }
 
-void Engine::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(systems_, &system);
+}
 
 template <class Call>
 void Engine::CallComponents(Scene::Phase phase, Call call) {

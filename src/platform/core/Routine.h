@@ -31,9 +31,15 @@ struct WaitUntil {
     std::function<bool()> ready;
 };
 
-inline WaitSeconds Wait(float seconds) { return {seconds}; }
-inline WaitNextFrame NextFrame() { return {}; }
-inline WaitUntil Until(std::function<bool()> ready) { return {std::move(ready)}; }
+inline WaitSeconds Wait(float seconds) {
+    return {seconds};
+}
+inline WaitNextFrame NextFrame() {
+    return {};
+}
+inline WaitUntil Until(std::function<bool()> ready) {
+    return {std::move(ready)};
+}
 
 class Routine {
 public:
