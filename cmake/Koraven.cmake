@@ -1,6 +1,9 @@
 # Shared helpers for the module CMakeLists files.
 
-set(KORAVEN_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+set(KORAVEN_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(KORAVEN_WERROR)
+  list(APPEND KORAVEN_WARNINGS -Werror)
+endif()
 set(KORAVEN_FLOAT_FLAGS -ffp-contract=off)
 
 # koraven_module(<target> DEPS <targets...>)

@@ -4,7 +4,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 preset="${1:-dev}"
 cd "$root"
-if [ ! -f "build/$preset/build.ninja" ]; then
+# Configure again when the presets changed since the build folder was made, so a changed
+# option (warnings as errors, optimisation flags) reaches an existing build.
+cache="build/$preset/CMakeCache.txt"
+if [ ! -f "build/$preset/build.ninja" ] || [ CMakePresets.json -nt "$cache" ]; then
   cmake --preset "$preset" >/dev/null
 fi
 cmake --build --preset "$preset"

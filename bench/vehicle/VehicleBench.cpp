@@ -9,12 +9,24 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/Time.h"
 #include "support/CarFixture.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+/// m, the player's distance in a report file (0 when the file is missing or has none).
+double DistanceDriven(const std::string& reportFile) {
+    const nlohmann::json report = nlohmann::json::parse(std::ifstream(reportFile), nullptr, false);
+    if (!report.is_object() || !report.contains("player")) return 0.0;
+    return report["player"].value("distance", 0.0);
+}
 
 void BM_WheelFixedStep(benchmark::State& state) {
     CarFixture f;
@@ -48,36 +60,57 @@ void BM_CarFixedStep(benchmark::State& state) {
 BENCHMARK(BM_CarFixedStep);
 
 /// Runs the game on the demo lap for a minute of game time and measures the child's CPU.
+/// Every run starts from a fresh profile, as the demo itself does: a profile kept from run
+/// to run would burn the tank dry after a dozen runs and time a parked car.
 void BM_HeadlessMinuteOnPist1(benchmark::State& state) {
     const char* bin = std::getenv("KORAVEN_BIN");
     const std::string program = bin && *bin ? bin : KORAVEN_BENCH_BIN;
     double cpu = 0.0;
+    double distance = 0.0;
     long peakKb = 0;
     for (auto _ : state) {
+        std::string dir = (fs::temp_directory_path() / "koraven-bench-XXXXXX").string();
+        if (!mkdtemp(dir.data())) {
+            state.SkipWithError("cannot make a profile folder");
+            return;
+        }
+        const std::string report = dir + "/report.json";
         rusage before{};
         getrusage(RUSAGE_CHILDREN, &before);
         const pid_t pid = fork();
         if (pid == 0) {
             execl(program.c_str(), program.c_str(), "--demo", "--headless", "--seconds", "60",
-                  "--profile-dir", "/tmp/koraven-bench-profile", static_cast<char*>(nullptr));
+                  "--profile-dir", dir.c_str(), "--report", report.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
         waitpid(pid, &status, 0);
+        rusage after{};
+        getrusage(RUSAGE_CHILDREN, &after);
+        const double driven = DistanceDriven(report);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the game did not run");
             return;
         }
-        rusage after{};
-        getrusage(RUSAGE_CHILDREN, &after);
+        // A minute of the demo covers well over a kilometre; much less means the car stood.
+        if (driven < 1000.0) {
+            state.SkipWithError("the car did not drive the demo lap");
+            return;
+        }
         auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
         const double used = seconds(after.ru_utime) - seconds(before.ru_utime) +
                             seconds(after.ru_stime) - seconds(before.ru_stime);
         state.SetIterationTime(used);
         cpu += used;
+        distance += driven;
         peakKb = after.ru_maxrss;  // the largest child so far
     }
-    state.counters["car-s per CPU-s"] = 60.0 * static_cast<double>(state.iterations()) / cpu;
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["car-s per CPU-s"] = 60.0 * runs / cpu;
+    state.counters["m driven per run"] = distance / runs;
     state.counters["peak RSS MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 BENCHMARK(BM_HeadlessMinuteOnPist1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

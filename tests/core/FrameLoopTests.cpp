@@ -73,7 +73,8 @@ protected:
 std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& suffix) {
     std::vector<std::string> out;
     for (const auto& l : log)
-        if (l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (l.size() >= suffix.size() &&
+            l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
             out.push_back(l);
     return out;
 }
@@ -91,11 +92,13 @@ TEST_F(FrameLoopTest, BuiltSceneSetsUpEveryObjectBeforeAnyStartAndStartsBeforeFi
     f.Step(2);
 
     const std::vector<std::string> firstCalls(log.begin(), log.begin() + 9);
-    EXPECT_EQ(firstCalls, (std::vector<std::string>{"A:setup", "A:enable", "B:setup", "B:enable", "C:setup",
-                                                    "C:enable", "A:start", "B:start", "C:start"}));
+    EXPECT_EQ(firstCalls,
+              (std::vector<std::string>{"A:setup", "A:enable", "B:setup", "B:enable", "C:setup",
+                                        "C:enable", "A:start", "B:start", "C:start"}));
     // Frame one of 1/60 s runs no fixed step; frame two runs one, before the frames.
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 9, log.begin() + 15),
-              (std::vector<std::string>{"A:frame", "B:frame", "C:frame", "A:late", "B:late", "C:late"}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + 9, log.begin() + 15),
+        (std::vector<std::string>{"A:frame", "B:frame", "C:frame", "A:late", "B:late", "C:late"}));
     EXPECT_EQ(std::vector<std::string>(log.begin() + 15, log.begin() + 18),
               (std::vector<std::string>{"A:fixed", "B:fixed", "C:fixed"}));
 }
@@ -118,7 +121,8 @@ TEST_F(FrameLoopTest, FixedStepsFollowGameTime) {
         Time::SetTimeScale(c.timeScale);
         Recorder* r = f.Add<Recorder>(f.Make("R"));
         f.Step(c.frames);
-        EXPECT_EQ(r->fixedSteps, c.expectedSteps) << "scale " << c.timeScale << ", frames " << c.frames;
+        EXPECT_EQ(r->fixedSteps, c.expectedSteps)
+            << "scale " << c.timeScale << ", frames " << c.frames;
     }
 }
 

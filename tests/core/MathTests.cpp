@@ -9,23 +9,24 @@ TEST(Math, BlendAngleTakesTheShorterWayRound) {
         float a, b, t, expected;
     };
     const Case cases[] = {
-        {350, 10, 0.5f, 360},  // across 0/360 upwards; may leave 0..360
-        {10, 350, 0.5f, 0},    // across 0/360 downwards
-        {0, 90, 0.5f, 45},
-        {0, 270, 1.0f, -90},   // the shorter way is down
-        {0, 90, 2.0f, 90},     // t clamps to 1
-        {0, 90, -1.0f, 0},     // and to 0
-        {720, 10, 1.0f, 730},  // the difference is taken modulo 360
+        {350, 10, 0.5f, 360},                       // across 0/360 upwards; may leave 0..360
+        {10, 350, 0.5f, 0},                         // across 0/360 downwards
+        {0, 90, 0.5f, 45},    {0, 270, 1.0f, -90},  // the shorter way is down
+        {0, 90, 2.0f, 90},                          // t clamps to 1
+        {0, 90, -1.0f, 0},                          // and to 0
+        {720, 10, 1.0f, 730},                       // the difference is taken modulo 360
         {0, 180, 1.0f, 180},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(math::BlendAngle(c.a, c.b, c.t), c.expected, 1e-3f) << c.a << " -> " << c.b << " by " << c.t;
+        EXPECT_NEAR(math::BlendAngle(c.a, c.b, c.t), c.expected, 1e-3f)
+            << c.a << " -> " << c.b << " by " << c.t;
     }
 }
 
 TEST(Math, EulerAnglesRoundTripAndReadBackInZeroTo360) {
     const Vec3 cases[] = {
-        {0, 0, 0}, {10, 20, 30}, {350, 270, 5}, {80, 190, 300}, {300, 45, 90}, {0, 359, 0}, {271, 1, 2},
+        {0, 0, 0},     {10, 20, 30}, {350, 270, 5}, {80, 190, 300},
+        {300, 45, 90}, {0, 359, 0},  {271, 1, 2},
     };
     for (const Vec3& e : cases) {
         const Vec3 back = math::ToEuler(math::FromEuler(e));
@@ -53,8 +54,8 @@ TEST(Math, RoundingRules) {
         int rounded, truncated;
     };
     const Case cases[] = {
-        {2.5f, 2, 2}, {3.5f, 4, 3}, {-2.5f, -2, -2}, {-3.5f, -4, -3}, {0.5f, 0, 0},
-        {1.49f, 1, 1}, {1.51f, 2, 1}, {-1.9f, -2, -1}, {1.9f, 2, 1}, {179.5f, 180, 179},
+        {2.5f, 2, 2},  {3.5f, 4, 3},  {-2.5f, -2, -2}, {-3.5f, -4, -3}, {0.5f, 0, 0},
+        {1.49f, 1, 1}, {1.51f, 2, 1}, {-1.9f, -2, -1}, {1.9f, 2, 1},    {179.5f, 180, 179},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(math::RoundToInt(c.v), c.rounded) << c.v;
@@ -67,8 +68,8 @@ TEST(Math, TriangleWave) {
         float t, length, expected;
     };
     const Case cases[] = {
-        {0, 1, 0}, {0.5f, 1, 0.5f}, {1, 1, 1}, {1.5f, 1, 0.5f}, {2, 1, 0},
-        {2.25f, 1, 0.25f}, {3, 2, 1}, {-0.5f, 1, 0.5f},
+        {0, 1, 0}, {0.5f, 1, 0.5f},   {1, 1, 1}, {1.5f, 1, 0.5f},
+        {2, 1, 0}, {2.25f, 1, 0.25f}, {3, 2, 1}, {-0.5f, 1, 0.5f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(math::Tri(c.t, c.length), c.expected, 1e-5f) << c.t;

@@ -94,11 +94,12 @@ TEST(Economy, ThePaintBoothBesideTheRoadPaintsACarThatTurnsInAndTheNextRunStarts
 TEST(Economy, ALapOnTheRoadPassesThePaintBoothByAndCostsNothing) {
     const std::string dir = MakeTempDir();
     const std::string input = KeyScript(dir, {{2, "UpArrow", true}});
-    const GameRun run = Drive(dir + "/profile", "9",
-                              {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
+    const GameRun run =
+        Drive(dir + "/profile", "9", {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json report = run.Report();
-    EXPECT_GT(report["player"]["position"][2].get<double>(), -60.0) << "the car went past the booth";
+    EXPECT_GT(report["player"]["position"][2].get<double>(), -60.0)
+        << "the car went past the booth";
     EXPECT_EQ(report["profile"]["Renk"], 0);
     EXPECT_GE(report["profile"]["Puan"].get<int>(), 1000);
 }

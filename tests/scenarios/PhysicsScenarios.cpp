@@ -28,7 +28,7 @@ TEST(PhysicsScenario, DroppedObjectsComeToRestOnTheScenesGround) {
     const nlohmann::json objects = run.Report()["objects"];
 
     // The crate falls 3 m onto the plane and stays where it landed, still turned 30°.
-    const nlohmann::json box = objects["Box:Transform.position"];
+    const nlohmann::json& box = objects["Box:Transform.position"];
     ASSERT_TRUE(box.is_array()) << run.out;
     EXPECT_NEAR(box[0].get<double>(), 1, 0.01);
     EXPECT_NEAR(box[1].get<double>(), 0.5, 0.01);
@@ -37,7 +37,7 @@ TEST(PhysicsScenario, DroppedObjectsComeToRestOnTheScenesGround) {
 
     // The ball lands on the ramp's slope (rising along +Z) and rolls down off its low end
     // onto the plane.
-    const nlohmann::json ball = objects["Ball:Transform.position"];
+    const nlohmann::json& ball = objects["Ball:Transform.position"];
     EXPECT_NEAR(ball[1].get<double>(), 0.3, 0.01);
     EXPECT_LT(ball[2].get<double>(), -3);
 

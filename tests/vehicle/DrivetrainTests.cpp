@@ -217,7 +217,8 @@ TEST(Drivetrain, NeutralRevsFreelyAndOverRevCutsIn) {
     b.engine->engineAngularVelo = 3000.0f / kRpmPerRadPerSec;
     const float before = b.engine->engineAngularVelo;
     b.FixedStep();
-    EXPECT_NEAR(b.engine->engineAngularVelo - before, 664.0f / 0.3f * Time::fixedDeltaTime(), 0.01f);
+    EXPECT_NEAR(b.engine->engineAngularVelo - before, 664.0f / 0.3f * Time::fixedDeltaTime(),
+                0.01f);
     // Above 5900 rpm every step takes 100 rad/s off the free engine.
     b.engine->rpm = 6000.0f;
     b.engine->engineAngularVelo = 6000.0f / kRpmPerRadPerSec;

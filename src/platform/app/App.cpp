@@ -282,8 +282,7 @@ int RunApp(const AppOptions& options) {
         status = 1;
     }
     if (!options.reportFile.empty()) {
-        const Json report =
-            MakeReport(frames, engine, log.lines(), watches, modules.modules());
+        const Json report = MakeReport(frames, engine, log.lines(), watches, modules.modules());
         if (!WriteReport(options.reportFile, report)) {
             Complain("--report: cannot write " + options.reportFile);
             status = 1;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/app/AppOptions.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenALBackend.h"
-#include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -37,7 +37,7 @@ public:
 };
 
 /// Registers an AppModule type from its .cpp file.
-#define KORAVEN_APP_MODULE(Type)                                                             \
+#define KORAVEN_APP_MODULE(Type)                                                       \
     [[maybe_unused]] static const bool KORAVEN_APP_MODULE_CAT(kAppModule_, __LINE__) = \
         AppModules::Register(std::make_unique<Type>())
 #define KORAVEN_APP_MODULE_CAT_(a, b) a##b

@@ -53,7 +53,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     const Vec3 worldPos = transform_.position();
     const Quat worldRot = transform_.rotation();
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     assert(it != from.end());
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);

@@ -20,7 +20,8 @@ struct Mesh {
     std::vector<Vec4> tangents;
     std::vector<Color> colors;
     std::vector<Vec2> uv;
-    std::vector<std::uint32_t> indices;  ///< triangles, three per face, counter-clockwise seen from outside
+    std::vector<std::uint32_t>
+        indices;  ///< triangles, three per face, counter-clockwise seen from outside
     /// Index ranges drawn with the renderer's materials in order (empty: one range, all).
     struct SubMesh {
         std::uint32_t first = 0;

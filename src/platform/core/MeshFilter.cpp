@@ -5,7 +5,9 @@
 
 KORAVEN_COMPONENT(MeshFilter);
 
-void MeshFilter::Describe(TypeInfo& t) { t.Field("mesh", &MeshFilter::mesh); }
+void MeshFilter::Describe(TypeInfo& t) {
+    t.Field("mesh", &MeshFilter::mesh);
+}
 
 namespace {
 std::map<std::string, MeshLibrary::Builder>& Builders() {
@@ -14,10 +16,13 @@ std::map<std::string, MeshLibrary::Builder>& Builders() {
 }
 }  // namespace
 
-void MeshLibrary::Register(const std::string& shape, Builder builder) { Builders()[shape] = std::move(builder); }
+void MeshLibrary::Register(const std::string& shape, Builder builder) {
+    Builders()[shape] = std::move(builder);
+}
 
 std::string MeshLibrary::Build(const Json& description, std::shared_ptr<Mesh>& out) {
-    if (!description.is_object() || !description.contains("shape") || !description["shape"].is_string())
+    if (!description.is_object() || !description.contains("shape") ||
+        !description["shape"].is_string())
         return "expected a mesh {\"shape\": \"box\", ...}";
     const std::string shape = description["shape"].get<std::string>();
     auto it = Builders().find(shape);
@@ -35,7 +40,8 @@ std::string MeshLibrary::Build(const Json& description, std::shared_ptr<Mesh>& o
     return {};
 }
 
-std::string FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh>& out, LoadContext&) {
+std::string FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh>& out,
+                                                    LoadContext&) {
     if (j.is_null()) {
         out = nullptr;
         return {};

@@ -37,7 +37,9 @@ Generator& Gen() {
 }
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Gen().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Gen().Seed(seed);
+}
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
@@ -51,6 +53,10 @@ int Random::Range(int min, int maxExclusive) {
     return min + static_cast<int>(r % span);
 }
 
-float Random::Value() { return (Gen().Next() >> 8) * (1.0f / 16777215.0f); }
+float Random::Value() {
+    return (Gen().Next() >> 8) * (1.0f / 16777215.0f);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}

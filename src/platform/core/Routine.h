@@ -31,9 +31,15 @@ struct WaitUntil {
     std::function<bool()> ready;
 };
 
-inline WaitSeconds Wait(float seconds) { return {seconds}; }
-inline WaitNextFrame NextFrame() { return {}; }
-inline WaitUntil Until(std::function<bool()> ready) { return {std::move(ready)}; }
+inline WaitSeconds Wait(float seconds) {
+    return {seconds};
+}
+inline WaitNextFrame NextFrame() {
+    return {};
+}
+inline WaitUntil Until(std::function<bool()> ready) {
+    return {std::move(ready)};
+}
 
 class Routine {
 public:
@@ -75,8 +81,7 @@ public:
             return {};
         }
         std::suspend_always Suspend(const std::shared_ptr<AsyncOperation>& op) {
-            std::shared_ptr<AsyncOperation> held = op;
-            wake = {Wake::Kind::Until, 0.0f, [held] { return !held || held->isDone; }};
+            wake = {Wake::Kind::Until, 0.0f, [held = op] { return !held || held->isDone; }};
             return {};
         }
     };

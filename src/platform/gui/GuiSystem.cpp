@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // Fonts are rasterised once, large, and drawn at any size from the atlas.
 constexpr float kFontPixels = 48.0f;
 constexpr float kDefaultGuiFontPixels = 13.0f;
@@ -150,7 +149,8 @@ void GuiSystem::BeginGui(Scene&) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
     } else {
-        io.DisplaySize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        io.DisplaySize = {static_cast<float>(Screen::width()),
+                          static_cast<float>(Screen::height())};
         io.DeltaTime = Time::unscaledDeltaTime() > 0 ? Time::unscaledDeltaTime() : 1.0f / 60.0f;
     }
     ImGui::NewFrame();

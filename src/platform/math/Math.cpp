@@ -5,11 +5,17 @@
 
 namespace math {
 
-float RoundHalfEven(float v) { return std::nearbyint(v); }
+float RoundHalfEven(float v) {
+    return std::nearbyint(v);
+}
 
-int RoundToInt(float v) { return static_cast<int>(RoundHalfEven(v)); }
+int RoundToInt(float v) {
+    return static_cast<int>(RoundHalfEven(v));
+}
 
-int TruncateToInt(float v) { return static_cast<int>(v); }
+int TruncateToInt(float v) {
+    return static_cast<int>(v);
+}
 
 float Repeat(float v, float length) {
     return Clamp(v - std::floor(v / length) * length, 0.0f, length);
@@ -26,7 +32,9 @@ float DeltaAngle(float a, float b) {
     return delta;
 }
 
-float BlendAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float BlendAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(degrees * kDeg2Rad, Normalize(axis));

@@ -31,14 +31,26 @@ inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kForward{0, 0, 1};
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
 /// Linear blend with t clamped to 0..1.
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 /// Sign that treats zero as positive: 1 for v >= 0, otherwise -1.
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 
 /// Whole number nearest to v; halves go to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 float RoundHalfEven(float v);
@@ -51,7 +63,9 @@ float Repeat(float v, float length);
 /// Triangle wave: rises from 0 to length as t goes 0..length, falls back by 2*length, repeats.
 float Tri(float t, float length);
 /// Same as Tri; the name the angle and blink maths often use.
-inline float PingPong(float t, float length) { return Tri(t, length); }
+inline float PingPong(float t, float length) {
+    return Tri(t, length);
+}
 
 /// Signed difference b - a brought into -180..180 degrees.
 float DeltaAngle(float a, float b);
@@ -72,10 +86,18 @@ Quat Slerp(const Quat& a, const Quat& b, float t);
 /// Angle in degrees between two rotations.
 float Angle(const Quat& a, const Quat& b);
 
-inline float Length(const Vec3& v) { return glm::length(v); }
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-inline float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-inline Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
+inline float Length(const Vec3& v) {
+    return glm::length(v);
+}
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
+inline float Dot(const Vec3& a, const Vec3& b) {
+    return glm::dot(a, b);
+}
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return glm::cross(a, b);
+}
 /// Unit vector along v, or zero for a (near) zero vector.
 Vec3 Normalize(const Vec3& v);
 

@@ -38,4 +38,3 @@ std::string Screenshot::Capture(std::string path) {
 bool Screenshot::Available() {
     return Presenter() != nullptr;
 }
-
