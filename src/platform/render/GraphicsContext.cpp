@@ -111,6 +111,15 @@ int GraphicsContext::refreshRate() const {
     return mode.refresh_rate;
 }
 
+bool GraphicsContext::softwareRenderer() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    const std::string name(renderer);
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
 std::string GraphicsContext::description() const {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -50,6 +50,8 @@ public:
     int refreshRate() const;
     /// The GL renderer and version strings, for logs.
     std::string description() const;
+    /// Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+    bool softwareRenderer() const;
 
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);

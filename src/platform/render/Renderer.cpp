@@ -210,10 +210,13 @@ struct SceneRenderer::Backend {
         gles = context->gles();
         // Anisotropic filtering keeps a texture seen at a glancing angle (the start line's
         // checker, the road's lines far ahead) sharp without shimmer. OpenGL 4.6 has it;
-        // before that, and on OpenGL ES, it is an extension.
-        if ((!gles && epoxy_gl_version() >= 46) ||
-            epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        // before that, and on OpenGL ES, it is an extension. A GPU does it almost for free;
+        // a software rasteriser pays for every extra sample on the CPU (a windowed Pist1
+        // frame went from 30 ms to 600 ms), so there the soft mip chain alone has to do.
+        if (!context->softwareRenderer() &&
+            ((!gles && epoxy_gl_version() >= 46) ||
+             epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+             epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
             GLfloat most = 1.0f;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
             anisotropy = std::clamp(most, 1.0f, kAnisotropy);
