@@ -406,8 +406,8 @@ TEST(SettingValues, DeclaredKeysKeepTheirTypeWhenTypedOnTheCommandLine) {
     DeclareSettingType("TestPoints", SettingType::Int);
     struct Case {
         const char* key;
-        const char* text;
-        SettingValue value;
+        std::string text;
+        std::optional<SettingValue> value;  ///< nothing: refused
     };
     const Case cases[] = {
         {"TestFuel", "5", 5.0f},  // a whole number for a float key
@@ -415,9 +415,31 @@ TEST(SettingValues, DeclaredKeysKeepTheirTypeWhenTypedOnTheCommandLine) {
         {"TestCar", "12", std::string("12")},  // digits for a string key stay text
         {"TestPoints", "7", 7},
         {"TestUndeclared", "5", 5},
+        {"TestUndeclared", "abc", std::string("abc")},
+        // A key has one type: text that is not a value of it is refused, not stored as
+        // text the game would read as 0 points or an empty tank.
+        {"TestPoints", "abc", std::nullopt},
+        {"TestPoints", "1.5", std::nullopt},
+        {"TestPoints", "99999999999", std::nullopt},
+        {"TestPoints", "", std::nullopt},
+        {"TestFuel", "nan", std::nullopt},
+        {"TestFuel", "inf", std::nullopt},
+        {"TestFuel", "-inf", std::nullopt},
+        {"TestFuel", "1e39", std::nullopt},
+        {"TestFuel", "abc", std::nullopt},
+        {"TestCar", "Araba\xff", std::nullopt},  // not UTF-8
+        {"TestCar", "Araba\xc3", std::nullopt},
+        {"TestCar", "Kırmızı", std::string("Kırmızı")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseSettingValue(c.key, c.text), c.value) << c.key << "=" << c.text;
+    for (const Case& c : cases) {
+        Result<SettingValue> parsed = ParseSettingValue(c.key, c.text);
+        if (c.value) {
+            ASSERT_TRUE(parsed.ok()) << c.key << "=" << c.text << ": " << parsed.error();
+            EXPECT_EQ(parsed.value(), *c.value) << c.key << "=" << c.text;
+        } else {
+            EXPECT_FALSE(parsed.ok()) << c.key << "=" << c.text << " was accepted";
+        }
+    }
 }
 
 AppModule* StoreModule() {

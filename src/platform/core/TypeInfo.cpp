@@ -4,22 +4,76 @@
 
 #include "platform/core/GameObject.h"
 
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        int extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 namespace json_view {
-bool IsArray(const Json& j) { return j.is_array(); }
-bool IsObject(const Json& j) { return j.is_object(); }
-bool IsString(const Json& j) { return j.is_string(); }
-bool IsNull(const Json& j) { return j.is_null(); }
-std::size_t Size(const Json& j) { return j.size(); }
-const Json& At(const Json& j, std::size_t i) { return j.at(i); }
+bool IsArray(const Json& j) {
+    return j.is_array();
+}
+bool IsObject(const Json& j) {
+    return j.is_object();
+}
+bool IsString(const Json& j) {
+    return j.is_string();
+}
+bool IsNull(const Json& j) {
+    return j.is_null();
+}
+std::size_t Size(const Json& j) {
+    return j.size();
+}
+const Json& At(const Json& j, std::size_t i) {
+    return j.at(i);
+}
 const Json* Member(const Json& j, const char* key) {
     if (!j.is_object()) return nullptr;
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
-std::string String(const Json& j) { return j.is_string() ? j.get<std::string>() : std::string(); }
-void SetNull(Json& out) { out = nullptr; }
-void SetString(Json& out, const std::string& s) { out = s; }
-void SetArray(Json& out) { out = Json::array(); }
+std::string String(const Json& j) {
+    return j.is_string() ? j.get<std::string>() : std::string();
+}
+void SetNull(Json& out) {
+    out = nullptr;
+}
+void SetString(Json& out, const std::string& s) {
+    out = s;
+}
+void SetArray(Json& out) {
+    out = Json::array();
+}
 Json& Append(Json& array) {
     array.push_back(nullptr);
     return array.back();
@@ -66,7 +120,9 @@ std::string FieldCodec<bool>::Read(const Json& j, bool& out, LoadContext&) {
     out = j.get<bool>();
     return {};
 }
-void FieldCodec<bool>::Write(const bool& v, Json& out) { out = v; }
+void FieldCodec<bool>::Write(const bool& v, Json& out) {
+    out = v;
+}
 
 std::string FieldCodec<int>::Read(const Json& j, int& out, LoadContext&) {
     if (j.is_number_integer()) {
@@ -82,43 +138,57 @@ std::string FieldCodec<int>::Read(const Json& j, int& out, LoadContext&) {
     }
     return "expected a whole number";
 }
-void FieldCodec<int>::Write(const int& v, Json& out) { out = v; }
+void FieldCodec<int>::Write(const int& v, Json& out) {
+    out = v;
+}
 
 std::string FieldCodec<float>::Read(const Json& j, float& out, LoadContext&) {
     if (!j.is_number()) return "expected a number";
     out = j.get<float>();
     return {};
 }
-void FieldCodec<float>::Write(const float& v, Json& out) { out = v; }
+void FieldCodec<float>::Write(const float& v, Json& out) {
+    out = v;
+}
 
 std::string FieldCodec<double>::Read(const Json& j, double& out, LoadContext&) {
     if (!j.is_number()) return "expected a number";
     out = j.get<double>();
     return {};
 }
-void FieldCodec<double>::Write(const double& v, Json& out) { out = v; }
+void FieldCodec<double>::Write(const double& v, Json& out) {
+    out = v;
+}
 
 std::string FieldCodec<std::string>::Read(const Json& j, std::string& out, LoadContext&) {
     if (!j.is_string()) return "expected a string";
     out = j.get<std::string>();
     return {};
 }
-void FieldCodec<std::string>::Write(const std::string& v, Json& out) { out = v; }
+void FieldCodec<std::string>::Write(const std::string& v, Json& out) {
+    out = v;
+}
 
 std::string FieldCodec<Vec2>::Read(const Json& j, Vec2& out, LoadContext&) {
     return ReadFloats(j, &out.x, 2, 2);
 }
-void FieldCodec<Vec2>::Write(const Vec2& v, Json& out) { out = {v.x, v.y}; }
+void FieldCodec<Vec2>::Write(const Vec2& v, Json& out) {
+    out = {v.x, v.y};
+}
 
 std::string FieldCodec<Vec3>::Read(const Json& j, Vec3& out, LoadContext&) {
     return ReadFloats(j, &out.x, 3, 3);
 }
-void FieldCodec<Vec3>::Write(const Vec3& v, Json& out) { out = {v.x, v.y, v.z}; }
+void FieldCodec<Vec3>::Write(const Vec3& v, Json& out) {
+    out = {v.x, v.y, v.z};
+}
 
 std::string FieldCodec<Vec4>::Read(const Json& j, Vec4& out, LoadContext&) {
     return ReadFloats(j, &out.x, 4, 4);
 }
-void FieldCodec<Vec4>::Write(const Vec4& v, Json& out) { out = {v.x, v.y, v.z, v.w}; }
+void FieldCodec<Vec4>::Write(const Vec4& v, Json& out) {
+    out = {v.x, v.y, v.z, v.w};
+}
 
 std::string FieldCodec<Quat>::Read(const Json& j, Quat& out, LoadContext&) {
     // Quaternions are written as Euler angles in degrees, as in the object's "euler".
@@ -136,7 +206,8 @@ void FieldCodec<Quat>::Write(const Quat& q, Json& out) {
 std::string FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&) {
     if (j.is_string()) {
         int c[4];
-        if (!ParseHex(j.get<std::string>(), c)) return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
+        if (!ParseHex(j.get<std::string>(), c))
+            return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
         out = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
         return {};
     }
@@ -146,12 +217,15 @@ std::string FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&) {
     out = {v[0], v[1], v[2], v[3]};
     return {};
 }
-void FieldCodec<Color>::Write(const Color& c, Json& out) { out = {c.r, c.g, c.b, c.a}; }
+void FieldCodec<Color>::Write(const Color& c, Json& out) {
+    out = {c.r, c.g, c.b, c.a};
+}
 
 std::string FieldCodec<Color32>::Read(const Json& j, Color32& out, LoadContext&) {
     int c[4] = {0, 0, 0, 255};
     if (j.is_string()) {
-        if (!ParseHex(j.get<std::string>(), c)) return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
+        if (!ParseHex(j.get<std::string>(), c))
+            return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
     } else {
         if (!j.is_array() || j.size() < 3 || j.size() > 4)
             return "expected a colour [r, g, b] or [r, g, b, a] on the 0..255 scale";
@@ -165,7 +239,9 @@ std::string FieldCodec<Color32>::Read(const Json& j, Color32& out, LoadContext&)
            static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3])};
     return {};
 }
-void FieldCodec<Color32>::Write(const Color32& c, Json& out) { out = {c.r, c.g, c.b, c.a}; }
+void FieldCodec<Color32>::Write(const Color32& c, Json& out) {
+    out = {c.r, c.g, c.b, c.a};
+}
 
 std::string ref_detail::ReadPath(const Json& j, std::string& path) {
     const Json* ref = json_view::Member(j, "ref");
@@ -174,7 +250,9 @@ std::string ref_detail::ReadPath(const Json& j, std::string& path) {
     return {};
 }
 
-std::string ref_detail::PathOf(const GameObject* go) { return go ? go->Path() : std::string(); }
+std::string ref_detail::PathOf(const GameObject* go) {
+    return go ? go->Path() : std::string();
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     for (const FieldInfo& f : fields)

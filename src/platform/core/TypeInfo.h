@@ -46,6 +46,10 @@ public:
     virtual std::string LoadPrefab(const std::string& name, Prefab& out) = 0;
 };
 
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF). Text that reaches JSON (reports, traces, the profile) must be.
+bool IsValidUtf8(std::string_view text);
+
 // Non-template views of a JSON value, so templates here need only json_fwd.hpp.
 namespace json_view {
 bool IsArray(const Json& j);
