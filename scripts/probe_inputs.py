@@ -439,6 +439,7 @@ def probe_cli():
 
 
 def main():
+    sys.setrecursionlimit(100000)  # the mutator nests values a few thousand deep
     global VERBOSE
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("what", choices=["scenes", "cli", "all"])

@@ -17,8 +17,8 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
-#include "support/StoreFixture.h"
 #include "support/SceneFixture.h"
+#include "support/StoreFixture.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
