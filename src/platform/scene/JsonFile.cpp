@@ -95,6 +95,10 @@ private:
                 path += "[" + std::to_string(l.index) + "]";
             }
         }
+        // A path through a hundred levels says no more than its two ends.
+        constexpr std::size_t kShown = 60;
+        if (path.size() > 2 * kShown + 5)
+            path = path.substr(0, kShown) + " ... " + path.substr(path.size() - kShown);
         return path;
     }
     std::vector<Level> levels_;
@@ -111,6 +115,12 @@ Result<Json> ParseJson(std::string_view text, const std::string& fileName) {
         const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         return Error{fileName + ":" + std::to_string(LineOfOffset(text, offset)) + ":" +
                      std::to_string(ColumnOfOffset(text, offset)) + ": " + Explanation(e.what())};
+    } catch (const Json::exception& e) {
+        // A number too large for any type ("1e400") is refused by the reader itself.
+        std::string what = e.what();
+        if (const std::size_t end = what.find("] "); end != std::string::npos)
+            what.erase(0, end + 2);
+        return Error{fileName + ": " + what};
     }
 }
 

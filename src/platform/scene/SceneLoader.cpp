@@ -172,7 +172,8 @@ private:
 
     Result<void> CheckKeys(const Json& entry, const std::string& file, const std::string& path,
                            bool prefab) {
-        for (const auto& [key, value] : entry.items()) {
+        for (const auto& item : entry.items()) {
+            const std::string& key = item.key();
             if (prefab && key == "prefab") continue;
             if (std::find_if(kObjectKeys.begin(), kObjectKeys.end(),
                              [&](const char* k) { return key == k; }) != kObjectKeys.end())
