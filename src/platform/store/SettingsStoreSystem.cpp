@@ -50,6 +50,7 @@ struct Stmt {
 struct OpenFailure {
     bool damaged = false;
     std::string message;
+    bool noRoom = false;  ///< the disk had no room for what opening writes
 };
 }  // namespace
 
@@ -66,14 +67,18 @@ public:
     }
 
     /// Opens the file and loads its rows into `table`, or says why it failed.
+    /// `alone`: the file is held for this connection only, so the log's index lives in
+    /// memory instead of a shared file that opening would have to write anew.
     static std::variant<std::unique_ptr<Database>, OpenFailure> Open(const std::string& path,
-                                                                     SettingsTable& table) {
+                                                                     SettingsTable& table,
+                                                                     bool alone) {
         auto db = std::unique_ptr<Database>(new Database());
         if (sqlite3_open_v2(path.c_str(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK)
             return db->Failure("cannot open");
         sqlite3_extended_result_codes(db->db_, 1);
         sqlite3_busy_timeout(db->db_, kOpenBusyTimeoutMs);
+        if (alone && !db->Exec("PRAGMA locking_mode=EXCLUSIVE")) return db->Failure("cannot lock");
 
         // The first read of the file is where a file that is not a database shows. The file
         // is only changed (to write-ahead logging) once it is known to be a profile, so a
@@ -210,7 +215,7 @@ private:
     OpenFailure Failure(const std::string& what) const {
         const int code = sqlite3_errcode(db_) & 0xff;
         const bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-        return {damaged, what + ": " + Message()};
+        return {damaged, what + ": " + Message(), code == SQLITE_FULL || code == SQLITE_IOERR};
     }
     bool Prepare(const char* sql, sqlite3_stmt*& out) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) ==
@@ -306,25 +311,37 @@ Result<void> SettingsStoreSystem::Open(const std::string& path) {
         fs::create_directories(file.parent_path(), ec);
         if (ec) return Error{"profile folder " + file.parent_path().string() + ": " + ec.message()};
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    bool alone = false;
+    bool movedAside = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
         std::variant<std::unique_ptr<Database>, OpenFailure> opened =
             !ec && fs::exists(file, ec) && size < kSmallestProfile
                 ? OpenFailure{true, size == 0 ? "the file is empty"
                                               : "the file is too short (" + std::to_string(size) +
                                                     " bytes)"}
-                : Database::Open(path, table_);
+                : Database::Open(path, table_, alone);
         if (auto* db = std::get_if<std::unique_ptr<Database>>(&opened)) {
             db_ = std::move(*db);
             path_ = path;
             failureLogged_ = false;
+            if (alone)
+                Log::Line("Profile " + path +
+                          ": the disk is full; the profile is open to this game alone");
             return {};
         }
         const OpenFailure failure = std::get<OpenFailure>(opened);
-        if (!failure.damaged || attempt > 0)
+        // The shared index of the log is made anew by the first opener, which a full disk
+        // refuses; held alone, the profile needs no room beyond what it has.
+        if (failure.noRoom && !alone) {
+            alone = true;
+            continue;
+        }
+        if (!failure.damaged || movedAside)
             return Error{"profile " + path + ": " + failure.message};
         Result<fs::path> moved = MoveAside(file);
         if (!moved) return Error{"profile " + path + " is damaged and " + moved.error()};
+        movedAside = true;
         Log::Line("Profile " + path + " damaged (" + failure.message + "), moved to " +
                   moved->filename().string() + "; starting a fresh profile");
     }
