@@ -129,8 +129,9 @@ public:
             // is not UTF-8, an infinite number) is left out: the key reads as missing, and
             // the next set replaces it.
             if (!value || !IsValidUtf8(key)) {
-                Log::Line("Profile " + path +
-                          ": ignored a value that is not a setting of the game");
+                Log::Line("Profile " + path + ": ignored " +
+                          (IsValidUtf8(key) ? "the value of \"" + key + "\"" : "a key") +
+                          ", which is not a setting the game keeps");
                 continue;
             }
             table.Load(key, std::move(*value));
