@@ -144,8 +144,12 @@ def probe_kill(count, seed):
                 continue  # it finished before the kill: not a kill probe
             last = max(read_trace(trace), default=0)
             values = stored(profile)
+            if values is None and last == 0:
+                # Killed before the store had made its file: no frame had run.
+                tally.add(f"kill {i}", "clean")
+                continue
             if values is None or isinstance(values, str):
-                tally.add(f"kill {i}", "lost", str(values))
+                tally.add(f"kill {i}", "lost", f"{values} (trace at frame {last})")
                 continue
             if values[0] is None or values[1] is None:
                 # Killed before the first frame's commit: nothing was there to lose.
