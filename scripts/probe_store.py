@@ -143,11 +143,18 @@ def probe_kill(count, seed):
                     tally.add(f"kill {i}", "crash", f"the run failed ({p.returncode})")
                 continue  # it finished before the kill: not a kill probe
             last = max(read_trace(trace), default=0)
-            values = stored(profile)
-            if values is None and last == 0:
-                # Killed before the store had made its file: no frame had run.
-                tally.add(f"kill {i}", "clean")
+            if last == 0:
+                # Killed while starting, before any frame ran: nothing was saved yet, and
+                # the next start must simply work (a file cut short is moved aside).
+                again = subprocess.run([BIN, "--headless", "--frames", "1", "--profile-dir",
+                                        profile], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, timeout=60)
+                ok = again.returncode == 0
+                tally.add(f"kill {i}", "clean" if ok else "lost",
+                          f"killed while starting; the next start: exit {again.returncode} "
+                          f"{again.stderr.decode(errors='replace')[-200:]}")
                 continue
+            values = stored(profile)
             if values is None or isinstance(values, str):
                 tally.add(f"kill {i}", "lost", f"{values} (trace at frame {last})")
                 continue
