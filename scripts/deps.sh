@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-font-awesome
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 mesa-utils
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

@@ -21,3 +21,10 @@ if [ "${KORAVEN_SKIP_ASAN:-0}" != "1" ]; then
   "$root/scripts/build.sh" asan
   ASAN_OPTIONS=detect_leaks=0 ctest --preset asan
 fi
+# Fuzzing: each target (scene loader, input scripts, command line) for 60 s under ASan and
+# UBSan (KORAVEN_FUZZ_SECONDS changes it, KORAVEN_SKIP_FUZZ=1 skips it). On 2 cores this
+# costs about 1.5 minutes to build the fuzz preset without ccache (the fuzz build leaves
+# out the tests and benchmarks) and 3 minutes to run: under 5 minutes in all.
+if [ "${KORAVEN_SKIP_FUZZ:-0}" != "1" ]; then
+  "$root/scripts/fuzz.sh" "${KORAVEN_FUZZ_SECONDS:-60}"
+fi

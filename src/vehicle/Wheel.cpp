@@ -278,7 +278,7 @@ void Wheel::UpdateModel() {
 void Wheel::Describe(TypeInfo& t) {
     t.Field("KaymaMiktari", &Wheel::KaymaMiktari);
     t.Field("lateralSlipVelo", &Wheel::lateralSlipVelo);
-    t.Field("radius", &Wheel::radius);
+    t.Field("radius", &Wheel::radius, FieldRange{.min = 0.0, .aboveMin = true});
     t.Field("suspensionTravel", &Wheel::suspensionTravel);
     t.Field("damping", &Wheel::damping);
     t.Field("inertia", &Wheel::inertia);

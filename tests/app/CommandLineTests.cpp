@@ -91,6 +91,17 @@ TEST(CommandLine, RejectsBadValuesNamingTheOption) {
         {{"--gles=1"}, "--gles"},
         {{"--watch", "Car:Wheel"}, "Car:Wheel"},
         {{"--colour"}, "--colour"},
+        // Out of range: seconds / dt must stay a frame count the run reaches.
+        {{"--seconds", "1e20"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "10000001"}, "--seconds"},
+        {{"--dt", "1e-30"}, "--dt"},
+        {{"--dt", "0.00005"}, "--dt"},
+        {{"--frames", "99999999999"}, "--frames"},
+        // Text that is not UTF-8 would reach the profile, the trace and the report.
+        {{"--set", "Araba=\xff\xfe"}, "--set"},
+        {{"--set", "\xc3=1"}, "--set"},
+        {{"--watch", "Araba1:Wheel.\xffradius"}, "--watch"},
         {{"extra"}, "extra"},
     };
     for (const Rejected& c : cases) {

@@ -10,6 +10,7 @@ void Probe::Describe(TypeInfo& t) {
     t.Field("peer", &Probe::peer);
     t.Field("spawn", &Probe::spawn);
     t.Field("setUps", &Probe::setUps);
+    t.Field("mass", &Probe::mass, FieldRange{.min = 0.0, .aboveMin = true});
 }
 
 KORAVEN_COMPONENT(Probe);

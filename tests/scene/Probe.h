@@ -17,6 +17,7 @@ public:
     Ref<Probe> peer;
     Prefab spawn;
     int setUps = 0;
+    float mass = 1.0f;  ///< kg, above 0
 
     static void Describe(TypeInfo& t);
     void OnSetUp() override { ++setUps; }

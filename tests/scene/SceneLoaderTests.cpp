@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,65 @@ TEST(SceneLoader, SyntaxErrorNamesTheFileAndLine) {
     EXPECT_EQ(source.error().find('\n'), std::string::npos) << "one line";
 }
 
+TEST(DataFiles, AFileThatNeverEndsOrIsAFolderIsRefused) {
+    Result<std::string> endless = ReadDataFile("/dev/zero");
+    ASSERT_FALSE(endless);
+    EXPECT_NE(endless.error().find("larger than 16 MB"), std::string::npos) << endless.error();
+    Result<Json> folder = ReadJsonFile(DataDir());
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.error().find("folder"), std::string::npos) << folder.error();
+    Result<std::string> small = ReadDataFile(DataDir() + "/build.json", 8);
+    EXPECT_FALSE(small) << "the bound is the caller's";
+}
+
+TEST(FieldValues, NumbersOutsideTheirTypeAreRefusedNotWrapped) {
+    struct Case {
+        const char* json;
+        bool intOk;
+        int asInt;
+        bool floatOk;
+    };
+    const Case cases[] = {
+        {"7", true, 7, true},
+        {"-7", true, -7, true},
+        {"7.0", true, 7, true},
+        {"7.5", false, 0, true},
+        {"2147483647", true, 2147483647, true},
+        {"-2147483648", true, -2147483647 - 1, true},
+        {"2147483648", false, 0, true},
+        {"4294967297", false, 0, true},  // not 1
+        {"18446744073709551615", false, 0, true},
+        {"3e9", false, 0, true},
+        {"-1e300", false, 0, false},
+        {"3.4e38", false, 0, true},
+        {"1e39", false, 0, false},  // not infinity
+        {"\"7\"", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json j = Json::parse(c.json);
+        int i = 0;
+        EXPECT_EQ(json_view::ToInt(j, i), c.intOk);
+        if (c.intOk) {
+            EXPECT_EQ(i, c.asInt);
+        }
+        float f = 0.0f;
+        EXPECT_EQ(json_view::ToFloat(j, f), c.floatOk);
+        if (c.floatOk) {
+            EXPECT_TRUE(std::isfinite(f));
+        }
+    }
+}
+
+TEST(FieldValues, TextMustBeWellFormedUtf8) {
+    EXPECT_TRUE(IsValidUtf8("Araba1"));
+    EXPECT_TRUE(IsValidUtf8("Yakıt Göstergesi"));
+    EXPECT_TRUE(IsValidUtf8("\xf0\x9f\x9a\x97"));  // a car, four bytes
+    for (const char* bad :
+         {"\xff", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "ab\x80", "\xe2\x82"})
+        EXPECT_FALSE(IsValidUtf8(bad)) << testing::PrintToString(bad);
+}
+
 TEST(SceneLoader, LineOfOffsetCountsNewlinesBeforeIt) {
     const std::string text = "a\nbc\n\nd";
     EXPECT_EQ(LineOfOffset(text, 0), 1);
@@ -173,6 +234,22 @@ TEST(SceneLoader, LineOfOffsetCountsNewlinesBeforeIt) {
     EXPECT_EQ(LineOfOffset(text, 5), 3);
     EXPECT_EQ(LineOfOffset(text, 6), 4);
     EXPECT_EQ(LineOfOffset(text, 99), 4);
+}
+
+/// A scene whose objects list holds a list `depth` levels deep.
+const std::string& DeepList(int depth) {
+    static const std::string text =
+        R"({"objects": [)" + std::string(depth, '[') + std::string(depth, ']') + "]}";
+    return text;
+}
+/// A scene of objects nested `depth` deep through their children.
+const std::string& DeepChildren(int depth) {
+    static const std::string text = [depth] {
+        std::string entry = R"({"name": "o"})";
+        for (int i = 0; i < depth; ++i) entry = R"({"name": "o", "children": [)" + entry + "]}";
+        return R"({"objects": [)" + entry + "]}";
+    }();
+    return text;
 }
 
 struct BadScene {
@@ -245,7 +322,56 @@ INSTANTIATE_TEST_SUITE_P(
                      "components": [{"type": "Probe", "raduis": 2}]}]}]})",
                  {"objects[0].children[0].components[0].raduis", "Probe has no field"}},
         BadScene{"NoObjectsList", R"({"name": "Empty"})", {"objects", "expected a list"}},
-        BadScene{"SyntaxError", "{\n\"objects\": [\n{\"name\": \"A\",}\n]}", {"bad.json:3:"}}),
+        BadScene{"SyntaxError", "{\n\"objects\": [\n{\"name\": \"A\",}\n]}", {"bad.json:3:"}},
+        // A key given twice: one of the two values would go unnoticed.
+        BadScene{"DuplicateKey",
+                 R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})",
+                 {"objects[0].name", "duplicate key \"name\""}},
+        BadScene{"DuplicateField",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "radius": 1,
+                     "radius": 2}]}]})",
+                 {"objects[0].components[0].radius", "duplicate key"}},
+        // Numbers that no float or int of the game can hold.
+        BadScene{
+            "FloatPastTheRangeOfAFloat",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "radius": 1e39}]}]})",
+            {"objects[0].components[0].radius", "3.4e38"}},
+        BadScene{"PosePastTheRangeOfAFloat",
+                 R"({"objects": [{"name": "A", "scale": [1, -1e300, 1]}]})",
+                 {"objects[0].scale", "at item 1"}},
+        BadScene{"NumberPastAnyType",
+                 R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+                 {"number overflow"}},
+        BadScene{
+            "WholeNumberPastAnInt",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "setUps": 4294967297}]}]})",
+            {"objects[0].components[0].setUps", "2147483647"}},
+        BadScene{
+            "FloatIntoAnIntPastItsRange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "setUps": 3e9}]}]})",
+            {"objects[0].components[0].setUps", "whole number"}},
+        // A field's own range.
+        BadScene{"NegativeMass",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mass": -2}]}]})",
+                 {"objects[0].components[0].mass", "above 0"}},
+        BadScene{"ZeroMass",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mass": 0}]}]})",
+                 {"objects[0].components[0].mass", "above 0"}},
+        // Bounds that keep a hostile file from the stack and the memory.
+        BadScene{"NestingPastTheDepthLimit",
+                 DeepList(300).c_str(),
+                 {"objects[0][0][0]", "nested deeper than 128 levels"}},
+        BadScene{"ChildrenPastTheDepthLimit",
+                 DeepChildren(80).c_str(),
+                 {"objects[0].children[0].children[0]", "nested deeper"}},
+        BadScene{"PrefabsMakingAMillionObjects",
+                 R"({"objects": [{"prefab": "fan0"}]})",
+                 {"more than 100000 objects"},
+                 "prefabs/fan"},
+        BadScene{"TemplateNamingItsOwnPrefab",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe",
+                     "spawn": {"prefab": "self_spawn"}}]}]})",
+                 {"objects[0].components[0].spawn", "contains itself through a template field"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/Log.h"
+#include "platform/gui/Gui.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
 #include "support/SceneFixture.h"
@@ -259,6 +263,8 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndAFreshProfileStarts) {
          [](const std::string& f) { ExecRaw(f, "CREATE TABLE settings (name TEXT, data BLOB)"); }},
         {"a database of something else",
          [](const std::string& f) { ExecRaw(f, "CREATE TABLE scores (who TEXT, points INT)"); }},
+        {"an empty file", [](const std::string& f) { std::ofstream{f}; }},
+        {"a one-byte file", [](const std::string& f) { std::ofstream(f) << "S"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,6 +294,123 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideAndAFreshProfileStarts) {
         EXPECT_TRUE(fs::exists(dir.dir() / "profile.db.damaged-1"));
         EXPECT_TRUE(fs::exists(dir.dir() / "profile.db.damaged-2"));
     }
+}
+
+// Another process holding the file: the commit is skipped at once (a frame never waits on
+// the file), the values stay in memory, and the next commit after the lock is gone saves
+// them all. A lock held for a long time is told to the player.
+TEST(SettingsStore, ALockedFileSkipsTheCommitAndKeepsTheValues) {
+    ProfileDir dir;
+    TestStore store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    SettingsStore::SetInt("Puan", 1);
+    store.Commit();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    SettingsStore::SetInt("Puan", 2);
+    SettingsStore::SetString("Araba", "Araba2");
+    store.Commit();
+    EXPECT_EQ(store.failedCommits(), 1);
+    EXPECT_EQ(store.table().changeCount(), 2u) << "the unsaved values are kept";
+    EXPECT_EQ(store.saveProblem(), SettingsStoreSystem::SaveProblem::None)
+        << "a moment's lock is not worth a notice";
+    for (int frame = 0; frame < 200; ++frame) store.Commit();
+    EXPECT_EQ(store.saveProblem(), SettingsStoreSystem::SaveProblem::Failing);
+    EXPECT_EQ(SaveNoticeText(store.saveProblem()), "İlerleme kaydedilemiyor");
+    EXPECT_EQ(log.lines.size(), 1u) << "logged once, not every frame";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store.Commit();
+    EXPECT_EQ(store.failedCommits(), 0);
+    EXPECT_EQ(store.saveProblem(), SettingsStoreSystem::SaveProblem::None);
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "2");
+    EXPECT_EQ(OnDisk(dir.file(), "Araba"), "Araba2");
+}
+
+// Values the game cannot have written (another type than the key's, text that is not
+// UTF-8, a number no float holds) are left out when the profile loads, with a log line,
+// so the game reads the key as missing rather than as 0 points or an empty tank.
+TEST(SettingsStore, StoredValuesThatAreNoSettingOfTheGameAreLeftOut) {
+    DeclareSettingType("TestLoadedPoints", SettingType::Int);
+    DeclareSettingType("TestLoadedFuel", SettingType::Float);
+    ProfileDir dir;
+    {
+        TestStore store;
+        ASSERT_TRUE(store.Open(dir.file()).ok());
+        SettingsStore::SetInt("Puan", 5);
+    }
+    ExecRaw(dir.file(),
+            "INSERT INTO settings VALUES ('TestLoadedPoints', 'abc'), ('TestLoadedFuel', 12), "
+            "('Araba', CAST(X'FF41FE' AS TEXT)), ('Big', 1e300), ('Blob', X'00')");
+    LogCapture log;
+    TestStore store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    EXPECT_FALSE(SettingsStore::HasKey("TestLoadedPoints"));
+    EXPECT_EQ(SettingsStore::GetFloat("TestLoadedFuel"), 12.0f) << "a whole number is a float";
+    EXPECT_FALSE(SettingsStore::HasKey("Araba"));
+    EXPECT_FALSE(SettingsStore::HasKey("Big"));
+    EXPECT_FALSE(SettingsStore::HasKey("Blob"));
+    EXPECT_EQ(SettingsStore::GetInt("Puan"), 5);
+    EXPECT_EQ(log.lines.size(), 4u);
+}
+
+// A disk that fills up: what does not fit stays in memory, the player is told on screen
+// while it cannot be saved, and everything is saved once space returns. (A tmpfs of 1 MB;
+// skipped where mounting is refused.)
+TEST(SettingsStore, AFullDiskIsToldOnScreenAndNothingIsLostOnceSpaceReturns) {
+    ProfileDir dir;
+    fs::create_directories(dir.dir());
+    if (mount("tmpfs", dir.dir().c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                     << "); the full-disk test needs root";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount{dir.dir().string()};
+    auto noticeShown = [] {
+        for (const GuiCall& call : Gui::FrameCalls())
+            if (call.text == "İlerleme kaydedilemiyor: disk dolu") return true;
+        return false;
+    };
+
+    SceneFixture f;
+    SettingsStoreSystem store;
+    ASSERT_TRUE(store.Open(dir.file()).ok());
+    GuiSystem gui;
+    f.engine.AddSystem(gui);
+    f.engine.AddSystem(store);
+    SettingsStore::SetInt("Puan", 1);
+    f.Step();
+    ASSERT_EQ(OnDisk(dir.file(), "Puan"), "1");
+
+    {
+        std::ofstream filler(dir.dir() / "filler", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    // More than the store's own space holds, so this commit needs the disk.
+    SettingsStore::SetString("Notiz", std::string(100000, 'x'));
+    SettingsStore::SetInt("Puan", 2);
+    f.Step();
+    EXPECT_EQ(store.saveProblem(), SettingsStoreSystem::SaveProblem::DiskFull);
+    f.Step();
+    EXPECT_TRUE(noticeShown()) << "the player is told";
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "1");
+    EXPECT_EQ(SettingsStore::GetInt("Puan"), 2) << "the game goes on with its values";
+
+    fs::remove(dir.dir() / "filler");
+    f.Step();
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "2");
+    EXPECT_EQ(OnDisk(dir.file(), "Notiz")->size(), 100000u);
+    f.Step();
+    EXPECT_FALSE(noticeShown());
+    f.engine.RemoveSystem(store);
+    f.engine.RemoveSystem(gui);
 }
 
 TEST(SettingsStore, AFolderThatCannotBeMadeIsAnErrorAndTheStoreGoesOnInMemory) {
@@ -406,8 +529,8 @@ TEST(SettingValues, DeclaredKeysKeepTheirTypeWhenTypedOnTheCommandLine) {
     DeclareSettingType("TestPoints", SettingType::Int);
     struct Case {
         const char* key;
-        const char* text;
-        SettingValue value;
+        std::string text;
+        std::optional<SettingValue> value;  ///< nothing: refused
     };
     const Case cases[] = {
         {"TestFuel", "5", 5.0f},  // a whole number for a float key
@@ -415,9 +538,31 @@ TEST(SettingValues, DeclaredKeysKeepTheirTypeWhenTypedOnTheCommandLine) {
         {"TestCar", "12", std::string("12")},  // digits for a string key stay text
         {"TestPoints", "7", 7},
         {"TestUndeclared", "5", 5},
+        {"TestUndeclared", "abc", std::string("abc")},
+        // A key has one type: text that is not a value of it is refused, not stored as
+        // text the game would read as 0 points or an empty tank.
+        {"TestPoints", "abc", std::nullopt},
+        {"TestPoints", "1.5", std::nullopt},
+        {"TestPoints", "99999999999", std::nullopt},
+        {"TestPoints", "", std::nullopt},
+        {"TestFuel", "nan", std::nullopt},
+        {"TestFuel", "inf", std::nullopt},
+        {"TestFuel", "-inf", std::nullopt},
+        {"TestFuel", "1e39", std::nullopt},
+        {"TestFuel", "abc", std::nullopt},
+        {"TestCar", "Araba\xff", std::nullopt},  // not UTF-8
+        {"TestCar", "Araba\xc3", std::nullopt},
+        {"TestCar", "Kırmızı", std::string("Kırmızı")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseSettingValue(c.key, c.text), c.value) << c.key << "=" << c.text;
+    for (const Case& c : cases) {
+        Result<SettingValue> parsed = ParseSettingValue(c.key, c.text);
+        if (c.value) {
+            ASSERT_TRUE(parsed.ok()) << c.key << "=" << c.text << ": " << parsed.error();
+            EXPECT_EQ(parsed.value(), *c.value) << c.key << "=" << c.text;
+        } else {
+            EXPECT_FALSE(parsed.ok()) << c.key << "=" << c.text << " was accepted";
+        }
+    }
 }
 
 AppModule* StoreModule() {

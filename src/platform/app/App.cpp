@@ -84,7 +84,9 @@ public:
             ReadWatch(scene, w, value);
             out_ << ',' << CsvCell(value);
         }
-        out_ << '\n';
+        // Each row reaches the file as its frame ends, so a run that is killed leaves a
+        // trace up to its last whole frame.
+        out_ << '\n' << std::flush;
     }
     bool Close() {
         if (!out_.is_open()) return true;
@@ -139,7 +141,9 @@ Json MakeReport(std::int64_t frames, Engine& engine, const std::vector<std::stri
 }
 
 bool WriteReport(const std::string& file, const Json& report) {
-    const std::string text = report.dump(2) + "\n";
+    // Never throws: text that is not UTF-8 (which the run should not have let in) is
+    // written with replacement characters.
+    const std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     if (file == "-") {
         std::cout << text << std::flush;
         return static_cast<bool>(std::cout);
@@ -175,6 +179,7 @@ int RunApp(int argc, char** argv) {
         return kExitOk;
     }
     AppOptions options = cl->options;
+    std::string demoDir;  ///< the demo's own profile folder, removed after the run
     // --demo plays the recorded drive round the first track; headless, the run ends
     // shortly after the drive (one lap, about 72 s) unless told otherwise.
     if (options.demo) {
@@ -185,14 +190,25 @@ int RunApp(int argc, char** argv) {
         // The demo drives on a fresh profile of its own: it neither spends nor earns the
         // player's fuel and points, and every showing starts from the same tank.
         if (options.profileDir.empty()) {
+            // A folder of its own that no other user can have made first (a fixed name in
+            // the shared temporary folder could be theirs, links and all).
             std::error_code ec;
-            const std::filesystem::path dir =
-                std::filesystem::temp_directory_path(ec) / "koraven-demo-profile";
-            std::filesystem::remove_all(dir, ec);
-            options.profileDir = dir.string();
+            std::string pattern =
+                (std::filesystem::temp_directory_path(ec) / "koraven-demo-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                Complain("--demo: cannot make a temporary profile folder");
+                return kExitBadStart;
+            }
+            demoDir = pattern;
+            options.profileDir = pattern;
         }
     }
-    return RunApp(options);
+    const int status = RunApp(options);
+    if (!demoDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(demoDir, ec);
+    }
+    return status;
 }
 
 int RunApp(const AppOptions& options) {
@@ -215,6 +231,12 @@ int RunApp(const AppOptions& options) {
     LogCapture log;
     if (!options.logFile.empty() && !log.OpenFile(options.logFile)) {
         Complain("--log: cannot write " + options.logFile);
+        return kExitBadStart;
+    }
+    // A report that cannot be written is found out now, not after the whole run.
+    if (!options.reportFile.empty() && options.reportFile != "-" &&
+        !std::ofstream(options.reportFile, std::ios::app)) {
+        Complain("--report: cannot write " + options.reportFile);
         return kExitBadStart;
     }
     Trace trace;

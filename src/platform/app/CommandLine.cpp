@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/app/Watch.h"
+#include "platform/core/TypeInfo.h"
 
 #ifndef KORAVEN_DEFAULT_ASSETS
 #define KORAVEN_DEFAULT_ASSETS "assets"
@@ -25,6 +26,9 @@ bool ParseNumber(const std::string& text, T& out) {
     const auto [ptr, ec] = std::from_chars(first, last, out);
     return ec == std::errc() && ptr == last && first != last;
 }
+
+constexpr float kMaxSeconds = 1e7f;  ///< s, about 115 days
+constexpr float kMinDt = 1e-4f;      ///< s, ten thousand frames a second
 
 struct Option {
     const char* name;
@@ -51,15 +55,16 @@ const std::vector<Option>& Options() {
          }},
         {"--seconds", "S", "run S seconds (game frames of --dt when headless), then exit 0",
          [](AppOptions& o, const std::string& v) -> std::string {
-             if (!ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || o.seconds < 0.0f)
-                 return "a number of seconds (0 or more)";
+             // Bounded so that seconds / --dt is a frame count a run can reach (far
+             // beyond it, the count would overflow into "no limit").
+             if (!ParseNumber(v, o.seconds) || !(o.seconds >= 0.0f && o.seconds <= kMaxSeconds))
+                 return "a number of seconds from 0 to 10000000";
              return {};
          }},
         {"--dt", "SECONDS", "frame time of headless runs (default 1/60)",
          [](AppOptions& o, const std::string& v) -> std::string {
-             if (!ParseNumber(v, o.dt) || !std::isfinite(o.dt) || o.dt <= 0.0f ||
-                 o.dt > 1.0f / 3.0f)
-                 return "a frame time in seconds, above 0 and at most 1/3";
+             if (!ParseNumber(v, o.dt) || !(o.dt >= kMinDt && o.dt <= 1.0f / 3.0f))
+                 return "a frame time in seconds, from 0.0001 to 1/3";
              return {};
          }},
         {"--scene", "N", "start at scene N of the build list (default 0, the main menu)",
@@ -96,6 +101,8 @@ const std::vector<Option>& Options() {
          [](AppOptions& o, const std::string& v) -> std::string {
              const std::size_t eq = v.find('=');
              if (eq == std::string::npos || eq == 0) return "KEY=VALUE";
+             // Keys and values end up in the profile and the report, which hold UTF-8.
+             if (!IsValidUtf8(v)) return "KEY=VALUE in UTF-8 text";
              o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
              return {};
          }},
@@ -113,6 +120,7 @@ const std::vector<Option>& Options() {
          }},
         {"--watch", "PATH", "watch Object/Path:Component.field (repeatable)",
          [](AppOptions& o, const std::string& v) -> std::string {
+             if (!IsValidUtf8(v)) return "--watch expects a path in UTF-8 text";
              Result<WatchPath> w = ParseWatchPath(v);
              if (!w) return w.error();
              o.watch.push_back(v);

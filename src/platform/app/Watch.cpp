@@ -144,7 +144,11 @@ void ReadWatch(const Scene* scene, const WatchPath& w, Json& out) {
 
 std::string CsvCell(const Json& value) {
     if (value.is_null()) return {};
-    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    // A list with text that is not UTF-8 is written with replacement characters rather
+    // than stopping the trace.
+    std::string text = value.is_string()
+                           ? value.get<std::string>()
+                           : value.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {

@@ -35,6 +35,12 @@ std::string MeshLibrary::Build(const Json& description, std::shared_ptr<Mesh>& o
     mesh->name = shape;
     std::string err = it->second(description, *mesh);
     if (!err.empty()) return err;
+    // A mesh from a data file stays well inside what a static collision tree can index
+    // (about two million triangles) and what a frame can draw.
+    constexpr std::size_t kMaxTriangles = 1500000;
+    if (mesh->indices.size() / 3 > kMaxTriangles || mesh->vertices.size() > 3 * kMaxTriangles)
+        return "the " + shape + " has " + std::to_string(mesh->indices.size() / 3) +
+               " triangles, more than the " + std::to_string(kMaxTriangles) + " a mesh may have";
     mesh->MarkChanged();
     out = std::move(mesh);
     return {};

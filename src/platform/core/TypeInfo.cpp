@@ -1,8 +1,45 @@
 #include "platform/core/TypeInfo.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        int extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
 
 namespace json_view {
 bool IsArray(const Json& j) {
@@ -31,6 +68,36 @@ const Json* Member(const Json& j, const char* key) {
 std::string String(const Json& j) {
     return j.is_string() ? j.get<std::string>() : std::string();
 }
+bool ToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+bool ToInt(const Json& j, int& out) {
+    constexpr auto kMin = std::numeric_limits<int>::min();
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(kMax)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (v < kMin || v > kMax) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d >= kMin && d <= kMax) || d != std::floor(d)) return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
 void SetNull(Json& out) {
     out = nullptr;
 }
@@ -55,7 +122,8 @@ std::string ReadFloats(const Json& j, float* out, std::size_t minCount, std::siz
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return "expected a number at item " + std::to_string(i);
-        out[i] = j[i].get<float>();
+        if (!json_view::ToFloat(j[i], out[i]))
+            return "expected a number of at most 3.4e38 either way at item " + std::to_string(i);
     }
     return {};
 }
@@ -91,17 +159,8 @@ void FieldCodec<bool>::Write(const bool& v, Json& out) {
 }
 
 std::string FieldCodec<int>::Read(const Json& j, int& out, LoadContext&) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-        return {};
-    }
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<int>(d))) {
-            out = static_cast<int>(d);
-            return {};
-        }
-    }
+    if (json_view::ToInt(j, out)) return {};
+    if (j.is_number()) return "expected a whole number from -2147483648 to 2147483647";
     return "expected a whole number";
 }
 void FieldCodec<int>::Write(const int& v, Json& out) {
@@ -110,7 +169,7 @@ void FieldCodec<int>::Write(const int& v, Json& out) {
 
 std::string FieldCodec<float>::Read(const Json& j, float& out, LoadContext&) {
     if (!j.is_number()) return "expected a number";
-    out = j.get<float>();
+    if (!json_view::ToFloat(j, out)) return "expected a number of at most 3.4e38 either way";
     return {};
 }
 void FieldCodec<float>::Write(const float& v, Json& out) {
@@ -120,6 +179,7 @@ void FieldCodec<float>::Write(const float& v, Json& out) {
 std::string FieldCodec<double>::Read(const Json& j, double& out, LoadContext&) {
     if (!j.is_number()) return "expected a number";
     out = j.get<double>();
+    if (!std::isfinite(out)) return "expected a finite number";
     return {};
 }
 void FieldCodec<double>::Write(const double& v, Json& out) {
@@ -196,9 +256,8 @@ std::string FieldCodec<Color32>::Read(const Json& j, Color32& out, LoadContext&)
         if (!j.is_array() || j.size() < 3 || j.size() > 4)
             return "expected a colour [r, g, b] or [r, g, b, a] on the 0..255 scale";
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+            if (!json_view::ToInt(j[i], c[i]) || c[i] < 0 || c[i] > 255)
                 return "expected whole numbers 0..255 in the colour";
-            c[i] = j[i].get<int>();
         }
     }
     out = {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
@@ -218,6 +277,23 @@ std::string ref_detail::ReadPath(const Json& j, std::string& path) {
 
 std::string ref_detail::PathOf(const GameObject* go) {
     return go ? go->Path() : std::string();
+}
+
+std::string FieldRange::Check(double v) const {
+    const bool low = aboveMin ? !(v > min) : !(v >= min);
+    if (!low && v <= max) return {};
+    auto text = [](double x) {
+        std::string s = std::to_string(x);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+        return s;
+    };
+    const bool bounded = max < 1e308;
+    if (aboveMin)
+        return "expected a value above " + text(min) + (bounded ? " and at most " + text(max) : "");
+    if (min > -1e308)
+        return "expected a value from " + text(min) + (bounded ? " to " + text(max) : " up");
+    return "expected a value of at most " + text(max);
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,6 +47,10 @@ public:
     virtual std::string LoadPrefab(const std::string& name, Prefab& out) = 0;
 };
 
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF). Text that reaches JSON (reports, traces, the profile) must be.
+bool IsValidUtf8(std::string_view text);
+
 // Non-template views of a JSON value, so templates here need only json_fwd.hpp.
 namespace json_view {
 bool IsArray(const Json& j);
@@ -57,6 +62,12 @@ const Json& At(const Json& j, std::size_t i);
 /// Member by key, or null when absent or j is not an object.
 const Json* Member(const Json& j, const char* key);
 std::string String(const Json& j);
+/// A JSON number as a float; false when it is not a number or lies outside the range of
+/// a float (1e39 would become infinity), so no value read from a file is ever non-finite.
+bool ToFloat(const Json& j, float& out);
+/// A JSON number that is a whole number within the range of an int (4294967297 is not 1,
+/// and 3e9 is not whatever the conversion makes of it).
+bool ToInt(const Json& j, int& out);
 void SetNull(Json& out);
 void SetString(Json& out, const std::string& s);
 void SetArray(Json& out);
@@ -145,8 +156,19 @@ struct FieldCodec<Ref<T>> {
     static void Write(const Ref<T>& value, Json& out);
 };
 
+/// The values a numeric field accepts, checked when a scene sets it: a negative mass or
+/// wheel radius is a scene error, not something each component guards against.
+struct FieldRange {
+    double min = -1e308;
+    double max = 1e308;
+    bool aboveMin = false;  ///< min itself is outside the range ("above 0")
+    /// Empty when v is in range, otherwise what was expected.
+    std::string Check(double v) const;
+};
+
 struct FieldInfo {
     std::string name;
+    std::optional<FieldRange> range;
     std::function<std::string(Component&, const Json&, LoadContext&)> read;
     std::function<void(const Component&, Json&)> write;
 };
@@ -164,10 +186,28 @@ public:
 
     template <class C, class F>
     TypeInfo& Field(std::string fieldName, F C::*member) {
-        fields.push_back(FieldInfo{std::move(fieldName),
+        fields.push_back(FieldInfo{std::move(fieldName), std::nullopt,
                                    [member](Component& c, const Json& j, LoadContext& ctx) {
                                        return FieldCodec<F>::Read(j, static_cast<C&>(c).*member,
                                                                   ctx);
+                                   },
+                                   [member](const Component& c, Json& out) {
+                                       FieldCodec<F>::Write(static_cast<const C&>(c).*member, out);
+                                   }});
+        return *this;
+    }
+    /// A numeric field that accepts only values in `range`.
+    template <class C, class F>
+    requires std::is_arithmetic_v<F> TypeInfo& Field(std::string fieldName, F C::*member,
+                                                     FieldRange range) {
+        fields.push_back(FieldInfo{std::move(fieldName), range,
+                                   [member, range](Component& c, const Json& j, LoadContext& ctx) {
+                                       F value{};
+                                       std::string err = FieldCodec<F>::Read(j, value, ctx);
+                                       if (err.empty())
+                                           err = range.Check(static_cast<double>(value));
+                                       if (err.empty()) static_cast<C&>(c).*member = value;
+                                       return err;
                                    },
                                    [member](const Component& c, Json& out) {
                                        FieldCodec<F>::Write(static_cast<const C&>(c).*member, out);

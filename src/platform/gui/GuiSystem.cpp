@@ -14,6 +14,7 @@
 #include "platform/gui/GuiImpl.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/SettingsStoreSystem.h"
 
 namespace {
 
@@ -169,6 +170,19 @@ void GuiSystem::BeginGui(Scene&) {
 
 void GuiSystem::EndGui(Scene& scene) {
     Impl& im = *impl_;
+    // While progress cannot reach the disk the player is told, over everything else.
+    if (const SettingsStoreSystem* store =
+            engine() ? engine()->Get<SettingsStoreSystem>() : nullptr) {
+        const std::string notice = SaveNoticeText(store->saveProblem());
+        if (!notice.empty()) {
+            GuiStyle style;
+            style.fontSize = 18;
+            style.alignment = TextAnchor::UpperCenter;
+            style.textColor = {1.0f, 0.82f, 0.3f, 1.0f};
+            style.bold = true;
+            Gui::Label({0.0f, 8.0f, static_cast<float>(Screen::width()), 28.0f}, notice, style);
+        }
+    }
     if (!im.context || !im.inFrame) return;
     ImGui::SetCurrentContext(im.context);
     // The UI canvases go under everything the GUI pass drew.

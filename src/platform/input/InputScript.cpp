@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/input/InputEvents.h"
 
 namespace {
@@ -40,10 +41,8 @@ std::optional<TouchPhase> PhaseFromName(std::string_view name) {
 
 bool ReadVec(const Json& j, std::size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!json_view::ToFloat(j[i], out[i])) return false;
     return true;
 }
 
@@ -61,8 +60,12 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
     }
     if (j.contains("touch")) {
         const Json& t = j["touch"];
+        int id = 0;
+        float xy[2] = {0.0f, 0.0f};
         if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() ||
-            !t.contains("x") || !t["x"].is_number() || !t.contains("y") || !t["y"].is_number())
+            !json_view::ToInt(t["id"], id) || !t.contains("x") ||
+            !json_view::ToFloat(t["x"], xy[0]) || !t.contains("y") ||
+            !json_view::ToFloat(t["y"], xy[1]))
             return std::string(
                 "\"touch\": {\"id\": whole number, \"x\": px, \"y\": px, \"phase\": ...}");
         const Json phaseJson = t.value("phase", Json());
@@ -72,8 +75,7 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
             return std::string(
                 "touch \"phase\" to be \"began\", \"moved\", \"stationary\", \"ended\" or "
                 "\"canceled\"");
-        return InputSystem::Event{input_event::Finger{
-            t["id"].get<int>(), Vec2{t["x"].get<float>(), t["y"].get<float>()}, *phase}};
+        return InputSystem::Event{input_event::Finger{id, Vec2{xy[0], xy[1]}, *phase}};
     }
     if (j.contains("tap") && j["tap"].is_object()) {
         const Json& t = j["tap"];
@@ -104,10 +106,11 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
     if (j.contains("axis")) {
         if (!j["axis"].is_string() || j["axis"].get<std::string>().empty())
             return std::string("\"axis\" to be an axis name such as \"Horizontal\"");
-        if (!j.contains("value") || !(j["value"].is_number() || j["value"].is_null()))
+        float v = 0.0f;
+        if (!j.contains("value") || !(json_view::ToFloat(j["value"], v) || j["value"].is_null()))
             return std::string("\"value\": a number (or null to let go) with \"axis\"");
         std::optional<float> value;
-        if (j["value"].is_number()) value = j["value"].get<float>();
+        if (j["value"].is_number()) value = v;
         return InputSystem::Event{input_event::AxisOverride{j["axis"].get<std::string>(), value}};
     }
     if (j.contains("accel")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 #include <variant>
 
@@ -141,11 +142,23 @@ std::vector<InputSystem::UiAction> InputSystem::TakeUiActions() {
 }
 
 Result<void> InputSystem::LoadScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return Error{path + ": is a folder, not a script"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{path + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadScriptText(text.str(), path);
+    // Read up to a bound: a script is a few hundred kilobytes, and a file that never ends
+    // (a device, a pipe) must not take the memory.
+    constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+    std::string text;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes)
+            return Error{path + ": larger than 16 MB, no input script"};
+    }
+    if (in.bad()) return Error{path + ": cannot be read"};
+    return LoadScriptText(text, path);
 }
 
 Result<void> InputSystem::LoadScriptText(std::string_view text, const std::string& source) {

@@ -9,7 +9,7 @@
 KORAVEN_COMPONENT(Rigidbody);
 
 void Rigidbody::Describe(TypeInfo& t) {
-    t.Field("mass", &Rigidbody::mass);
+    t.Field("mass", &Rigidbody::mass, FieldRange{.min = 0.0, .aboveMin = true});
     t.Field("drag", &Rigidbody::drag);
     t.Field("angularDrag", &Rigidbody::angularDrag);
     t.Field("useGravity", &Rigidbody::useGravity);

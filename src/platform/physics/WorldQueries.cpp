@@ -95,8 +95,8 @@ std::vector<PhysicsWorld::Impl::RayHit> PhysicsWorld::Impl::CastRay(const Vec3& 
     std::vector<RayHit> out;
     for (auto& [fraction, normal, c] : collector.hits) {
         // One hit per collider, its nearest (a mesh can be crossed several times).
-        auto same =
-            std::find_if(out.begin(), out.end(), [&](const RayHit& h) { return h.collider == c; });
+        auto same = std::find_if(out.begin(), out.end(),
+                                 [c = c](const RayHit& h) { return h.collider == c; });
         if (same == out.end())
             out.push_back({fraction, normal, c});
         else if (fraction < same->fraction)

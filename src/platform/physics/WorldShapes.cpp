@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/MeshFilter.h"
 #include "platform/physics/WorldInternals.h"
 
@@ -42,6 +43,14 @@ std::shared_ptr<MeshShape> PhysicsWorld::Impl::SharedMesh(const Mesh& mesh) {
         indices.insert(indices.end(), {int(a), int(b), int(c)});
     }
     if (indices.empty()) return nullptr;
+    // Bullet's quantized tree keeps a triangle's index in 21 bits (10 more name its part),
+    // so a larger mesh would be indexed wrongly; it gets no collider.
+    constexpr std::size_t kMaxTreeTriangles = std::size_t{1} << (31 - MAX_NUM_PARTS_IN_BITS);
+    if (indices.size() / 3 >= kMaxTreeTriangles) {
+        Log::Line("Mesh collider \"" + mesh.name + "\": " + std::to_string(indices.size() / 3) +
+                  " triangles, more than a collision mesh can have; it has no collider");
+        return nullptr;
+    }
     std::vector<btScalar> vertices;
     vertices.reserve(vertexCount * 3);
     for (const Vec3& v : mesh.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/TypeInfo.h"
+
 namespace shapes {
 namespace {
 
@@ -97,49 +99,63 @@ void ComputeTangents(Mesh& m) {
     }
 }
 
+// Bounds on a shape's size: a sphere of a thousand segments or a road sampled every
+// millimetre is no shape a track needs, and would take the game's memory and time (and the
+// collision tree's index range) with it.
+constexpr int kMaxSegments = 512;
+constexpr int kMaxBevelSegments = 32;
+constexpr std::size_t kMaxPoints = 10000;
+constexpr double kMaxSplineSamples = 100000;
+
 // Reading parameters, with what was expected when a value is wrong.
 class Params {
 public:
     explicit Params(const Json& j) : j_(j) {}
     float Number(const char* key, float fallback) {
         if (!j_.contains(key)) return fallback;
-        if (!j_[key].is_number()) {
-            Fail(key, "a number");
+        float v = fallback;
+        if (!json_view::ToFloat(j_[key], v)) {
+            Fail(key, "a number of at most 3.4e38 either way");
             return fallback;
         }
-        return j_[key].get<float>();
+        return v;
     }
     float Positive(const char* key, float fallback) {
         const float v = Number(key, fallback);
         if (!(v > 0.0f)) Fail(key, "a number above 0");
         return v;
     }
-    int Count(const char* key, int fallback, int minimum) {
+    int Count(const char* key, int fallback, int minimum, int maximum) {
         const float v = Number(key, static_cast<float>(fallback));
-        if (v < static_cast<float>(minimum))
-            Fail(key, "a count of at least " + std::to_string(minimum));
-        return std::max(static_cast<int>(v), minimum);
+        if (!(v >= static_cast<float>(minimum) && v <= static_cast<float>(maximum))) {
+            Fail(key, "a count from " + std::to_string(minimum) + " to " + std::to_string(maximum));
+            return minimum;
+        }
+        return static_cast<int>(v);
     }
     Vec3 Vector3(const char* key, Vec3 fallback) {
         if (!j_.contains(key)) return fallback;
         const Json& v = j_[key];
-        if (v.is_number()) return Vec3(v.get<float>());
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-            !v[2].is_number()) {
+        Vec3 out = fallback;
+        if (json_view::ToFloat(v, out.x)) return Vec3(out.x);
+        if (!v.is_array() || v.size() != 3 || !json_view::ToFloat(v[0], out.x) ||
+            !json_view::ToFloat(v[1], out.y) || !json_view::ToFloat(v[2], out.z)) {
             Fail(key, "[x, y, z]");
             return fallback;
         }
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return out;
     }
     Vec2 Vector2(const char* key, Vec2 fallback) {
         if (!j_.contains(key)) return fallback;
         const Json& v = j_[key];
-        if (v.is_number()) return Vec2(v.get<float>());
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        Vec2 out = fallback;
+        if (json_view::ToFloat(v, out.x)) return Vec2(out.x);
+        if (!v.is_array() || v.size() != 2 || !json_view::ToFloat(v[0], out.x) ||
+            !json_view::ToFloat(v[1], out.y)) {
             Fail(key, "[x, y]");
             return fallback;
         }
-        return {v[0].get<float>(), v[1].get<float>()};
+        return out;
     }
     std::string Text(const char* key, std::string fallback) {
         if (!j_.contains(key)) return fallback;
@@ -155,13 +171,18 @@ public:
             Fail(key, "a list of points [[x, y, z], ...]");
             return out;
         }
+        if (j_[key].size() > kMaxPoints) {
+            Fail(key, "at most " + std::to_string(kMaxPoints) + " points");
+            return out;
+        }
         for (const Json& p : j_[key]) {
-            if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
-                !p[2].is_number()) {
+            Vec3 v{0.0f};
+            if (!p.is_array() || p.size() != 3 || !json_view::ToFloat(p[0], v.x) ||
+                !json_view::ToFloat(p[1], v.y) || !json_view::ToFloat(p[2], v.z)) {
                 Fail(key, "points [x, y, z]");
                 return {};
             }
-            out.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+            out.push_back(v);
         }
         if (out.size() < minimum) Fail(key, "at least " + std::to_string(minimum) + " points");
         return out;
@@ -175,6 +196,20 @@ private:
     const Json& j_;
     std::string error_;
 };
+
+/// Refuses a spacing that would sample the spline more than kMaxSplineSamples times (its
+/// length taken along the straight lines between the points, which the curve hardly exceeds).
+void CheckSpacing(Params& p, const std::vector<Vec3>& points, float spacing) {
+    if (points.size() < 2 || !(spacing > 0.0f)) return;
+    double length = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        length += math::Distance(points[i], points[(i + 1) % points.size()]);
+    if (length / spacing > kMaxSplineSamples)
+        p.Fail("spacing", "at least " + std::to_string(length / kMaxSplineSamples) +
+                              " m for a curve this long");
+    // Points far enough apart to overflow the length are no track either.
+    if (!std::isfinite(length)) p.Fail("points", "points closer together");
+}
 
 std::string BuildBox(Params& p, Mesh& m) {
     const Vec3 half = p.Vector3("size", Vec3(1.0f)) * 0.5f;
@@ -197,7 +232,7 @@ std::string BuildBox(Params& p, Mesh& m) {
 std::string BuildBevelledBox(Params& p, Mesh& m) {
     const Vec3 half = p.Vector3("size", Vec3(1.0f)) * 0.5f;
     float bevel = p.Number("bevel", 0.05f);
-    const int seg = p.Count("segments", 3, 1);
+    const int seg = p.Count("segments", 3, 1, kMaxBevelSegments);
     if (!p.error().empty()) return p.error();
     bevel = std::min(bevel, std::min(half.x, std::min(half.y, half.z)) * 0.999f);
     if (bevel <= 1e-4f) return BuildBox(p, m);
@@ -255,7 +290,7 @@ void AxisFrame(const std::string& axis, Vec3& a, Vec3& p, Vec3& q) {
 std::string BuildCylinder(Params& p, Mesh& m) {
     const float radius = p.Positive("radius", 0.5f);
     const float height = p.Positive("height", 1.0f);
-    const int segments = p.Count("segments", 24, 3);
+    const int segments = p.Count("segments", 24, 3, kMaxSegments);
     const std::string axis = p.Text("axis", "y");
     if (axis != "x" && axis != "y" && axis != "z") p.Fail("axis", "\"x\", \"y\" or \"z\"");
     if (!p.error().empty()) return p.error();
@@ -291,7 +326,7 @@ std::string BuildCylinder(Params& p, Mesh& m) {
 
 std::string BuildSphere(Params& p, Mesh& m) {
     const float radius = p.Positive("radius", 0.5f);
-    const int segments = p.Count("segments", 24, 4);
+    const int segments = p.Count("segments", 24, 4, kMaxSegments);
     if (!p.error().empty()) return p.error();
     const int rings = std::max(2, segments / 2);
     Builder b(m);
@@ -470,6 +505,7 @@ std::string BuildRoad(Params& p, Mesh& m) {
     const float kerb = p.Number("kerbWidth", 0.8f);
     const float spacing = p.Positive("spacing", 2.0f);
     if (kerb < 0.0f) p.Fail("kerbWidth", "a width of 0 or more");
+    CheckSpacing(p, points, spacing);
     if (!p.error().empty()) return p.error();
     const std::vector<SplineSample> samples = SampleClosedSpline(points, spacing);
     const float total = LoopLength(samples);
@@ -500,6 +536,7 @@ std::string BuildWall(Params& p, Mesh& m) {
     const std::string side = p.Text("side", "both");
     if (side != "both" && side != "left" && side != "right")
         p.Fail("side", "\"both\", \"left\" or \"right\"");
+    CheckSpacing(p, points, spacing);
     if (!p.error().empty()) return p.error();
     const std::vector<SplineSample> samples = SampleClosedSpline(points, spacing);
     const float total = LoopLength(samples);

@@ -14,9 +14,20 @@ using Json = nlohmann::json;
 /// Line (from 1) of the character at byte `offset` of `text`.
 int LineOfOffset(std::string_view text, std::size_t offset);
 
+/// The largest data file (scene, prefab, build list, input script) the game reads.
+constexpr std::size_t kMaxDataFileBytes = 16 * 1024 * 1024;
+/// How deeply lists and objects may nest in a data file. The loader walks the tree
+/// recursively; this keeps that walk far from the end of any thread's stack.
+constexpr std::size_t kMaxJsonDepth = 128;
+
 /// Parses `text`; `fileName` names it in the error ("menu.json:7:3: ..."). Comments
-/// (// and /* */) are allowed, as scene authors like to annotate their files.
+/// (// and /* */) are allowed, as scene authors like to annotate their files. A key given
+/// twice in one object is an error naming its JSON path, as an unknown key is: either way
+/// one of the two values would go unnoticed. So is nesting deeper than kMaxJsonDepth.
 Result<Json> ParseJson(std::string_view text, const std::string& fileName);
+
+/// The whole of a file, refused when it is larger than `maxBytes` or is a folder.
+Result<std::string> ReadDataFile(const std::string& path, std::size_t maxBytes = kMaxDataFileBytes);
 
 /// Reads and parses a file. Safe to call from any thread.
 Result<Json> ReadJsonFile(const std::string& path);

@@ -49,3 +49,8 @@ void PrefabLibrary::EndCheck(const std::string& name) {
     std::lock_guard lock(mutex_);
     checking_.erase(name);
 }
+
+std::size_t PrefabLibrary::checksUnderWay() const {
+    std::lock_guard lock(mutex_);
+    return checking_.size();
+}

@@ -36,6 +36,8 @@ public:
     /// Whether a check of this prefab is under way (a prefab may name itself in a field).
     bool BeginCheck(const std::string& name);
     void EndCheck(const std::string& name);
+    /// Checks under way, one inside the other (a template field naming another prefab).
+    std::size_t checksUnderWay() const;
 
 private:
     std::string folder_;

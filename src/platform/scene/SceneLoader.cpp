@@ -14,6 +14,14 @@
 
 namespace {
 
+// Bounds on what one build (a scene, or one copy of a prefab) may make. Within them the
+// build's recursion stays far from the end of the stack, and a file cannot make the game
+// build objects until memory runs out: prefabs of ten copies of the next, nine deep, would
+// be a thousand million objects.
+constexpr int kMaxObjectDepth = 100;         ///< objects nested in objects, prefabs included
+constexpr std::size_t kMaxPrefabDepth = 32;  ///< prefabs placed inside prefabs
+constexpr std::size_t kMaxObjects = 100000;
+
 constexpr std::initializer_list<const char*> kObjectKeys = {
     "name", "tag", "active", "position", "euler", "scale", "children", "components"};
 
@@ -56,8 +64,16 @@ public:
     Result<GameObject*> Object(const Json& entry, GameObject* parent, const std::string& file,
                                const std::string& path) {
         if (!entry.is_object()) return Fail(file, path, "expected an object entry {\"name\": ...}");
-        if (entry.contains("prefab")) return Instance(entry, parent, file, path);
-        return Plain(entry, parent, file, path, "GameObject", -1);
+        if (depth_ >= kMaxObjectDepth)
+            return Fail(
+                file, path,
+                "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        ++depth_;
+        Result<GameObject*> built = entry.contains("prefab")
+                                        ? Instance(entry, parent, file, path)
+                                        : Plain(entry, parent, file, path, "GameObject", -1);
+        --depth_;
+        return built;
     }
 
     /// The root of a prefab file, with the instance entry's overrides applied when given.
@@ -66,6 +82,10 @@ public:
                                    const std::string& path) {
         if (std::find(prefabStack_.begin(), prefabStack_.end(), prefab.name) != prefabStack_.end())
             return Fail(file, path, "prefab \"" + prefab.name + "\" contains itself");
+        if (prefabStack_.size() >= kMaxPrefabDepth)
+            return Fail(
+                file, path,
+                "prefabs nested deeper than " + std::to_string(kMaxPrefabDepth) + " levels");
         const Json& root = *prefab.root;
         const Json* rootName = json_view::Member(root, "name");
         Scope scope;
@@ -152,7 +172,8 @@ private:
 
     Result<void> CheckKeys(const Json& entry, const std::string& file, const std::string& path,
                            bool prefab) {
-        for (const auto& [key, value] : entry.items()) {
+        for (const auto& item : entry.items()) {
+            const std::string& key = item.key();
             if (prefab && key == "prefab") continue;
             if (std::find_if(kObjectKeys.begin(), kObjectKeys.end(),
                              [&](const char* k) { return key == k; }) != kObjectKeys.end())
@@ -176,6 +197,10 @@ private:
             if (!n->is_string()) return Fail(file, Join(path, "name"), "expected a string");
             name = n->get<std::string>();
         }
+        if (++objectCount_ > kMaxObjects)
+            return Fail(file, path,
+                        "more than " + std::to_string(kMaxObjects) +
+                            " objects in one scene or prefab copy (prefabs included)");
         GameObject* go = scene_.CreateObject(name, parent);
         if (scopeRoot >= 0) scopes_[scopeRoot].root = go;
         if (Result<void> r = Properties(*go, entry, file, path, false); !r) return Error{r.error()};
@@ -362,6 +387,8 @@ private:
     std::vector<Pending> pending_;
     FieldTarget target_;
     std::vector<std::string> prefabStack_;
+    int depth_ = 0;
+    std::size_t objectCount_ = 0;
 };
 
 /// A prefab file as a template: each Build makes a fresh copy of its objects.
@@ -395,23 +422,31 @@ std::string Builder::LoadPrefab(const std::string& name, Prefab& out) {
     return {};
 }
 
-/// Reads ahead every prefab file a scene entry names, so the build on the main thread
-/// finds them parsed. Errors are left for the build to report with their JSON path.
-void ReadAhead(const Json& value, PrefabLibrary& prefabs, std::set<std::string>& seen) {
+/// The prefab names a value mentions, each once, into `names`.
+void PrefabNames(const Json& value, std::set<std::string>& seen, std::vector<std::string>& names) {
     if (value.is_array()) {
-        for (const Json& item : value) ReadAhead(item, prefabs, seen);
+        for (const Json& item : value) PrefabNames(item, seen, names);
         return;
     }
     if (!value.is_object()) return;
-    if (const Json* name = json_view::Member(value, "prefab"); name && name->is_string()) {
-        const std::string n = name->get<std::string>();
-        if (seen.insert(n).second) {
-            Result<std::shared_ptr<const PrefabFile>> file = prefabs.Get(n);
-            if (file) ReadAhead(*file.value()->root, prefabs, seen);
-        }
-    }
+    if (const Json* name = json_view::Member(value, "prefab"); name && name->is_string())
+        if (seen.insert(name->get<std::string>()).second) names.push_back(name->get<std::string>());
     for (const auto& [key, item] : value.items())
-        if (item.is_structured()) ReadAhead(item, prefabs, seen);
+        if (item.is_structured()) PrefabNames(item, seen, names);
+}
+
+/// Reads ahead every prefab file a scene entry names, and those they name, so the build on
+/// the main thread finds them parsed. Errors are left for the build to report with their
+/// JSON path. Files are taken one after another (not file inside file), so a long chain of
+/// prefabs costs no stack.
+void ReadAhead(const Json& value, PrefabLibrary& prefabs) {
+    std::set<std::string> seen;
+    std::vector<std::string> names;
+    PrefabNames(value, seen, names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Result<std::shared_ptr<const PrefabFile>> file = prefabs.Get(names[i]);
+        if (file) PrefabNames(*file.value()->root, seen, names);
+    }
 }
 
 }  // namespace
@@ -438,8 +473,7 @@ Result<SceneSource> CheckScene(Result<Json> parsed, const std::string& path,
     const Json* objects = json_view::Member(root, "objects");
     if (!objects || !objects->is_array())
         return Fail(path, "objects", "expected a list of object entries");
-    std::set<std::string> seen;
-    ReadAhead(*objects, prefabs, seen);
+    ReadAhead(*objects, prefabs);
     source.root = std::make_shared<const Json>(std::move(parsed.value()));
     return source;
 }
@@ -486,7 +520,14 @@ Result<std::unique_ptr<Scene>> LoadSceneFromFile(const std::string& path,
 Result<Prefab> LoadPrefab(const std::string& name, const std::shared_ptr<PrefabLibrary>& prefabs) {
     Result<std::shared_ptr<const PrefabFile>> file = prefabs->Get(name);
     if (!file) return Error{file.error()};
-    if (!prefabs->checked(name) && prefabs->BeginCheck(name)) {
+    if (!prefabs->checked(name)) {
+        // A template that names itself, directly or through others, would make copies
+        // that make copies without end once the game runs.
+        if (prefabs->checksUnderWay() >= kMaxPrefabDepth)
+            return Error{"templates nested deeper than " + std::to_string(kMaxPrefabDepth) +
+                         " levels at prefab \"" + name + "\""};
+        if (!prefabs->BeginCheck(name))
+            return Error{"prefab \"" + name + "\" contains itself through a template field"};
         // Built once into a scratch scene whose set-up never runs, so a broken prefab is
         // reported while its scene loads rather than when a copy is first made.
         Scene scratch("prefab check");

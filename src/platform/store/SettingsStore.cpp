@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/store/SettingsStoreSystem.h"
 
 namespace {
@@ -129,18 +131,47 @@ void DeclareSettingType(std::string_view name, SettingType type) {
     DeclaredTypes()[std::string(name)] = type;
 }
 
-SettingValue ParseSettingValue(std::string_view name, std::string_view text) {
-    SettingValue value = ParseSettingValue(text);
+namespace {
+const char* TypeName(SettingType type) {
+    switch (type) {
+        case SettingType::Int:
+            return "a whole number";
+        case SettingType::Float:
+            return "a finite number";
+        case SettingType::String:
+            return "text";
+    }
+    return "a value";
+}
+}  // namespace
+
+std::optional<SettingValue> AsDeclaredType(std::string_view name, const SettingValue& value) {
     auto it = DeclaredTypes().find(std::string(name));
     if (it == DeclaredTypes().end()) return value;
     switch (it->second) {
+        case SettingType::Int:
+            if (std::holds_alternative<int>(value)) return value;
+            break;
         case SettingType::Float:
-            if (const int* i = std::get_if<int>(&value)) return static_cast<float>(*i);
+            if (const int* i = std::get_if<int>(&value))
+                return SettingValue(static_cast<float>(*i));
+            if (const float* f = std::get_if<float>(&value); f && std::isfinite(*f)) return value;
             break;
         case SettingType::String:
-            return std::string(text);
-        case SettingType::Int:
+            if (std::holds_alternative<std::string>(value)) return value;
             break;
     }
-    return value;
+    return std::nullopt;
+}
+
+Result<SettingValue> ParseSettingValue(std::string_view name, std::string_view text) {
+    if (!IsValidUtf8(name) || !IsValidUtf8(text)) return Error{"is not valid UTF-8 text"};
+    auto it = DeclaredTypes().find(std::string(name));
+    if (it != DeclaredTypes().end() && it->second == SettingType::String)
+        return SettingValue(std::string(text));
+    std::optional<SettingValue> typed = AsDeclaredType(name, ParseSettingValue(text));
+    if (!typed)
+        return Error{"\"" + std::string(text) + "\" is not " + TypeName(it->second) +
+                     ", the type of " + std::string(name)};
+    return *typed;
 }

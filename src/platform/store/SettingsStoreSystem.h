@@ -26,9 +26,14 @@ SettingValue ParseSettingValue(std::string_view text);
 /// the command line gets the key's own type (--set Yakit=5 stores the float 5).
 enum class SettingType { Int, Float, String };
 void DeclareSettingType(std::string_view name, SettingType type);
-/// ParseSettingValue for a key: a declared key gets its declared type where the text allows
-/// it (a whole number for a float key becomes a float; any text for a string key stays text).
-SettingValue ParseSettingValue(std::string_view name, std::string_view text);
+/// ParseSettingValue for a key: a declared key gets its declared type (a whole number for a
+/// float key becomes a float; any text for a string key stays text), and text that is not a
+/// value of that type is refused: a key keeps one type, so "Puan=abc" or "Yakit=inf" would
+/// leave the game reading 0 points or an empty tank. Text must be valid UTF-8.
+Result<SettingValue> ParseSettingValue(std::string_view name, std::string_view text);
+/// A value of another type for a declared key, in that key's type where it converts without
+/// loss (an int for a float key); nothing when it cannot be.
+std::optional<SettingValue> AsDeclaredType(std::string_view name, const SettingValue& value);
 
 /// Values by key, with the keys changed since the last commit.
 class SettingsTable {
@@ -95,9 +100,22 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
 
-    /// Writes every key set since the last commit in one transaction. A failed write keeps
-    /// the keys for the next commit and is logged once until a commit succeeds again.
+    /// Writes every key set since the last commit in one transaction. It never waits: a
+    /// file locked by another process skips this commit. A failed write keeps the keys in
+    /// memory for the next commit (every frame tries again) and is logged once until a
+    /// commit succeeds again; a full disk first lets the write-ahead log start over, which
+    /// needs no new space, and tries once more.
     void Commit();
+
+    /// Why progress is not reaching the disk right now, for the notice the player sees.
+    enum class SaveProblem {
+        None,
+        DiskFull,  ///< the disk has no room
+        Failing,   ///< another failure, or a lock held for longer than a moment
+    };
+    SaveProblem saveProblem() const;
+    /// Commits that failed in a row since the last one that succeeded.
+    int failedCommits() const { return failedCommits_; }
 
     SettingsTable& table() { return table_; }
     const SettingsTable& table() const { return table_; }
@@ -113,4 +131,10 @@ private:
     std::unique_ptr<Database> db_;
     std::string path_;
     bool failureLogged_ = false;
+    int failedCommits_ = 0;
+    bool lastFailureFull_ = false;
+    bool lastFailureBusy_ = false;
 };
+
+/// The line shown to the player while progress cannot be saved (empty while it can).
+std::string SaveNoticeText(SettingsStoreSystem::SaveProblem problem);

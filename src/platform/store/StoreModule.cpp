@@ -44,8 +44,17 @@ public:
         } else {
             Log::Line("No home folder for the profile; the profile will not be saved");
         }
-        for (const auto& [key, text] : options.sets)
-            system_->table().Set(key, ParseSettingValue(key, text));
+        // Every value is checked before any is applied, so a refused one changes nothing.
+        std::vector<std::pair<std::string, SettingValue>> values;
+        for (const auto& [key, text] : options.sets) {
+            Result<SettingValue> value = ParseSettingValue(key, text);
+            if (!value) {
+                system_.reset();
+                return Error{"--set " + key + ": " + value.error()};
+            }
+            values.emplace_back(key, std::move(value.value()));
+        }
+        for (auto& [key, value] : values) system_->table().Set(key, std::move(value));
         system_->Commit();
         engine.AddSystem(*system_);
         return {};

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
@@ -82,7 +83,11 @@ void UiEventSystem::OnInput(Scene& scene) {
     if (input) {
         for (const InputSystem::UiAction& action : input->TakeUiActions()) {
             GameObject* element = scene.FindPath(action.path);
-            if (!element) continue;
+            if (!element) {
+                Log::Line("Input script: no UI element \"" + action.path + "\" in scene " +
+                          scene.name() + "; the action does nothing");
+                continue;
+            }
             const RectTransform* rt = element->GetComponent<RectTransform>();
             if (action.kind == InputSystem::UiAction::Kind::Tap) {
                 // A real finger at the element's place: whatever lies on top there gets it.
