@@ -105,6 +105,38 @@ TEST_F(PadDrive, TheRightTriggerDrivesDownTheStraightAndUnpluggingLetsGo) {
     EXPECT_LT(Speed(), 0.6f * beforeBraking) << "braking hard";
 }
 
+TEST_F(PadDrive, TriggersAndStickGiveTheirTravelNotJustOnAndOff) {
+    ASSERT_TRUE(pad.Plug()) << SDL_GetError();
+    f.Step();
+    struct Case {
+        float trigger;
+        float throttle;  ///< what the controller's pedal amount becomes
+    };
+    for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.35f, 0.35f}}) {
+        pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, c.trigger);
+        f.Step(2);
+        EXPECT_TRUE(controller->Gaz) << c.trigger;
+        EXPECT_NEAR(controller->ThrottleDegeri, c.throttle, 0.01f) << c.trigger;
+        EXPECT_NEAR(controller->throttle, c.throttle, 0.01f) << "the drivetrain gets it too";
+    }
+    pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
+    f.Step(2);
+    EXPECT_FALSE(controller->Gaz);
+
+    // A light touch on the stick, below the travel that presses an arrow, steers a little,
+    // and centring it centres the target again.
+    pad.Stick(SDL_CONTROLLER_AXIS_LEFTX, 0.3f);
+    f.Step(2);
+    EXPECT_GT(controller->steerInput, 0.1f);
+    EXPECT_LT(controller->steerInput, 0.3f);
+    pad.Stick(SDL_CONTROLLER_AXIS_LEFTX, -0.575f);
+    f.Step(2);
+    EXPECT_NEAR(controller->steerInput, -0.5f, 0.01f);
+    pad.Stick(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
+    f.Step(2);
+    EXPECT_EQ(controller->steerInput, 0.0f);
+}
+
 TEST_F(PadDrive, TheShouldersShiftAndAHoldsTheHandbrake) {
     ASSERT_TRUE(pad.Plug()) << SDL_GetError();
     f.Step();

@@ -364,7 +364,7 @@ std::string BuildStar(Params& p, Mesh& m) {
     const float radius = p.Positive("radius", 0.5f);
     const float inner = p.Positive("innerRadius", radius * 0.4f);
     const float height = p.Positive("height", 0.1f);
-    const int points = p.Count("points", 5, 3);
+    const int points = p.Count("points", 5, 3, kMaxSegments);
     const std::string axis = p.Text("axis", "y");
     if (axis != "x" && axis != "y" && axis != "z") p.Fail("axis", "\"x\", \"y\" or \"z\"");
     if (!(inner < radius)) p.Fail("innerRadius", "a radius below radius");
