@@ -23,6 +23,7 @@ enum class ModuleOrder : int {
     Render = -40,  ///< after input: the window's events go to the input system
     Audio = -30,
     Store = -20,
+    Ads = -10,  ///< before any scene asks for an ad handle
     Gui = 40,  ///< after the window, whose context it draws with
     Reports = 900,
 };
