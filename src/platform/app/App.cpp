@@ -15,6 +15,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/EventPump.h"
+#include "platform/app/GameSettings.h"
 #include "platform/app/Watch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -174,6 +175,12 @@ int RunApp(int argc, char** argv) {
         return kExitOk;
     }
     AppOptions options = cl->options;
+    Result<GameSettings> settings = ReadGameSettings(options.configFile, options.configGiven);
+    if (!settings) {
+        Complain(settings.error());
+        return kExitBadStart;
+    }
+    options.settings = std::move(settings.value());
     // --demo plays the recorded drive round the first track; headless, the run ends
     // shortly after the drive (one lap, about 72 s) unless told otherwise.
     if (options.demo) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/GameSettings.h"
+
 /// What the command line asked for (see the README for every option).
 struct AppOptions {
     bool headless = false;
@@ -31,6 +33,8 @@ struct AppOptions {
     int height = 720;
     std::string assetsDir;   ///< folder holding scenes/, prefabs/, demo/
     std::string configFile;  ///< config/settings.json
+    bool configGiven = false;  ///< --config named the file, so it must exist
+    GameSettings settings;     ///< read from configFile before the modules start
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

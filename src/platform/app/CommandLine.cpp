@@ -149,6 +149,20 @@ const std::vector<Option>& Options() {
          [](AppOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "a file";
              o.configFile = v;
+             o.configGiven = true;
+             return {};
+         }},
+        {"--size", "WxH", "window (or offscreen) size in pixels (default 1280x720)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             const std::size_t x = v.find_first_of("xX");
+             int w = 0;
+             int h = 0;
+             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                 !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 ||
+                 h > 16384)
+                 return "a size WxH in pixels, each from 64 to 16384 (1920x1080)";
+             o.width = w;
+             o.height = h;
              return {};
          }},
         {"--help", nullptr, "this text",
