@@ -35,6 +35,8 @@ struct AppOptions {
     std::string configFile;  ///< config/settings.json
     bool configGiven = false;  ///< --config named the file, so it must exist
     GameSettings settings;     ///< read from configFile before the modules start
+    std::string previewsDir;   ///< pictures of the tracks for the menu's cards
+    bool hideUi = false;       ///< draw the 3D view without the UI canvases
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

@@ -11,6 +11,9 @@
 #ifndef KORAVEN_DEFAULT_ASSETS
 #define KORAVEN_DEFAULT_ASSETS "assets"
 #endif
+#ifndef KORAVEN_DEFAULT_PREVIEWS
+#define KORAVEN_DEFAULT_PREVIEWS "previews"
+#endif
 #ifndef KORAVEN_DEFAULT_CONFIG
 #define KORAVEN_DEFAULT_CONFIG "config/settings.json"
 #endif
@@ -165,6 +168,14 @@ const std::vector<Option>& Options() {
              o.height = h;
              return {};
          }},
+        {"--previews", "DIR", "folder of the track pictures on the menu's cards",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a folder";
+             o.previewsDir = v;
+             return {};
+         }},
+        {"--hide-ui", nullptr, "draw the 3D view without the on-screen UI (track pictures)",
+         [](AppOptions& o, const std::string&) { return Flag(&AppOptions::hideUi, o); }},
         {"--help", nullptr, "this text",
          [](AppOptions&, const std::string&) { return std::string(); }},
     };
@@ -183,6 +194,7 @@ AppOptions DefaultOptions() {
     const char* env = std::getenv("KORAVEN_ASSETS");
     o.assetsDir = env && *env ? env : KORAVEN_DEFAULT_ASSETS;
     o.configFile = KORAVEN_DEFAULT_CONFIG;
+    o.previewsDir = KORAVEN_DEFAULT_PREVIEWS;
     return o;
 }
 
