@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "garage/SlaytAnimasyonluGetirGotur.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/Ayarlar.h"
 #include "scenes/Dil.h"
@@ -199,6 +202,22 @@ void AyarlarPaneli::OnSetUp() {
 }
 
 void AyarlarPaneli::OnStart() {
+    slider_ = GetComponent<SlaytAnimasyonluGetirGotur>();
+    if (SlaytAnimasyonluGetirGotur* slider = slider_.get()) {
+        // Start where the slide hides it, rather than sliding away on the first frames.
+        slider->Aktif = false;
+        const RectTransform* own = GetComponent<RectTransform>();
+        if (own && slider->Kanvas) {
+            const float out = slider->Kanvas->rect().width / 2.0f + own->rect().width / 2.0f;
+            const float side = slider->GelisYonu == Yon::Sol ? -1.0f : 1.0f;
+            Vec3 p = transform().localPosition();
+            if (slider->GelisYonu == Yon::Sol || slider->GelisYonu == Yon::Sag) {
+                p.x = side * out;
+                transform().SetLocalPosition(p);
+            }
+        }
+        if (panel_) panel_->SetActive(true);
+    }
     // Values the store holds but cannot be used are reported once per scene.
     using namespace ayarlar;
     for (const FloatAyar* a : {&MuzikSesi, &EfektSesi}) (void)Oku(*a, true);
@@ -209,15 +228,23 @@ void AyarlarPaneli::OnStart() {
 }
 
 void AyarlarPaneli::Ac() {
-    if (!panel_) return;
-    panel_->SetActive(true);
+    if (SlaytAnimasyonluGetirGotur* slider = slider_.get()) {
+        slider->Aktif = true;
+        return;
+    }
+    if (panel_) panel_->SetActive(true);
 }
 
 void AyarlarPaneli::Kapat() {
+    if (SlaytAnimasyonluGetirGotur* slider = slider_.get()) {
+        slider->Aktif = false;
+        return;
+    }
     if (panel_) panel_->SetActive(false);
 }
 
 bool AyarlarPaneli::acik() const {
+    if (const SlaytAnimasyonluGetirGotur* slider = slider_.get()) return slider->Aktif;
     return panel_ && panel_->activeSelf();
 }
 

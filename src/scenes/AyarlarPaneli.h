@@ -6,8 +6,10 @@
 // components that apply settings read the store every frame).
 //
 // The panel builds its rows under its own object when set up and starts closed. A click
-// on AcmaButonu opens it; its close button closes it. (The back key belongs to the scene's
-// own flow: it leaves the menu or the track, or resumes a paused one.)
+// on AcmaButonu opens it; its close button closes it. When its object also carries a
+// sliding panel, opening and closing slide it in and out from that panel's edge (in game
+// time, so a panel over a paused game should not slide); otherwise it appears at once. (The back
+// key belongs to the scene's own flow: it leaves the menu or the track, or resumes a paused one.)
 
 #include <functional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "platform/core/Ref.h"
 
 class Button;
+class SlaytAnimasyonluGetirGotur;
 class Text;
 
 class AyarlarPaneli final : public Component {
@@ -39,5 +42,6 @@ public:
 
 private:
     Ref<GameObject> panel_;
+    Ref<SlaytAnimasyonluGetirGotur> slider_;
     std::vector<Ref<Text>> values_;
 };

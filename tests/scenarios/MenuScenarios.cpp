@@ -208,12 +208,13 @@ TEST(Menu, SettingsTakeEffectAtOnceAndSurviveARestart) {
     const std::string profile = dir + "/profile";
     const std::string panel = "MenuCanvas/Ayarlar/Panel/Pencere/";
     const std::string caption = "MenuCanvas/BaslaButon/BaslaYazi:Text.text";
-    // Control size (row 3) up twice, language (row 6) over to English.
+    // Control size (row 3) up twice, language (row 6) over to English, once the panel has
+    // slid in (about 0.6 s).
     const Played first =
-        Play({"--frames", "40", "--profile-dir", profile, "--watch", caption},
-             {At(5, "click", "MenuCanvas/AyarlarButonu"), At(10, "click", panel + "Satir3/Artir"),
-              At(12, "click", panel + "Satir3/Artir"), At(14, "click", panel + "Satir6/Artir"),
-              At(16, "click", panel + "Kapat")},
+        Play({"--frames", "100", "--profile-dir", profile, "--watch", caption},
+             {At(5, "click", "MenuCanvas/AyarlarButonu"), At(50, "click", panel + "Satir3/Artir"),
+              At(52, "click", panel + "Satir3/Artir"), At(54, "click", panel + "Satir6/Artir"),
+              At(56, "click", panel + "Kapat")},
              dir);
     ASSERT_EQ(first.game.exitCode, 0) << first.game.err;
     EXPECT_EQ(first.report["objects"][caption], "START");
@@ -233,10 +234,10 @@ TEST(Menu, BadSettingsAreReportedAndTheMenuStaysUsableWithTheProfileUntouched) {
     // Open and close the settings, then start a drive.
     const std::vector<nlohmann::json> script = {
         At(5, "click", "MenuCanvas/AyarlarButonu"),
-        At(10, "click", "MenuCanvas/Ayarlar/Panel/Pencere/Kapat"),
-        At(20, "click", "MenuCanvas/BaslaButon")};
-    const Played clean = Play({"--frames", "40"}, script, dir);
-    const Played run = Play({"--frames", "40", "--set", "AyarKontrolBoyutu=500", "--set",
+        At(50, "click", "MenuCanvas/Ayarlar/Panel/Pencere/Kapat"),
+        At(100, "click", "MenuCanvas/BaslaButon")};
+    const Played clean = Play({"--frames", "120"}, script, dir);
+    const Played run = Play({"--frames", "120", "--set", "AyarKontrolBoyutu=500", "--set",
                              "AyarMuzikSesi=yuksek", "--set", "AyarDil=7"},
                             script, dir);
     ASSERT_EQ(run.game.exitCode, 0) << run.game.err;

@@ -5,7 +5,9 @@
 
 #include <set>
 
+#include "garage/SlaytAnimasyonluGetirGotur.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
@@ -161,6 +163,28 @@ TEST_F(SettingsTest, PanelRowsStepWithinTheirRangesAndStoreAtOnce) {
     EXPECT_EQ(SettingsStore::GetInt(ayarlar::KontrolBoyutu.name), 80);
     EXPECT_EQ(SettingsStore::GetString(ayarlar::kDil), "en");
     EXPECT_EQ(panel->Deger(4), "On");
+}
+
+TEST_F(SettingsTest, WithASlidingPanelTheSettingsStartOffScreenAndSlideInAndOut) {
+    GameObject* canvas = Canvas();
+    GameObject* go = Child(canvas, "Ayarlar");
+    auto* panel = fx.Add<AyarlarPaneli>(go);
+    auto* slide = fx.Add<SlaytAnimasyonluGetirGotur>(go);
+    slide->Kanvas = canvas->GetComponent<RectTransform>();
+    slide->AcilacakMenu = go;
+    slide->KaymaHızı = 3000.0f;
+    fx.Step();
+    // The panel covers the canvas (1920 units wide), so it hides a whole width to the right.
+    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1920.0f);
+    EXPECT_FALSE(panel->acik());
+    panel->Ac();
+    EXPECT_TRUE(panel->acik());
+    fx.Simulate(1.0f);
+    EXPECT_LE(go->transform().localPosition().x, 0.0f);
+    EXPECT_GT(go->transform().localPosition().x, -50.0f - 1e-3f) << "within one step";
+    panel->Kapat();
+    fx.Simulate(1.0f);
+    EXPECT_GE(go->transform().localPosition().x, 1920.0f);
 }
 
 TEST_F(SettingsTest, PausePanelHoldsTheGameOnFocusLossAndTheBackKeyResumesAtTheEndOfTheFrame) {
