@@ -110,6 +110,20 @@ TEST(Menu, ChoosingACardAndStartingLoadsThatTrack) {
     EXPECT_EQ(Count(run.report["log"], "Tıklandı"), 1);
 }
 
+TEST(Menu, TheShowroomCarTurnsButNeitherDrivesNorSpendsTheProfile) {
+    const std::string dir = MakeTempDir();
+    const std::string heading = "Vitrin/Araba1:Transform.eulerAngles.y";
+    const std::string place = "Vitrin/Araba1:Transform.position";
+    // Ten seconds in the menu with the gas key held down.
+    const Played run = Play({"--frames", "600", "--watch", heading, "--watch", place},
+                            {Key(1, "UpArrow", true)}, dir);
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+    EXPECT_NEAR(run.report["objects"][heading].get<double>(), 30.0 + 12.0 * 10.0, 0.5);
+    EXPECT_EQ(run.report["objects"][place], nlohmann::json({0.0, 0.55f, 0.0}));
+    EXPECT_EQ(run.report["profile"]["Yakit"], 200.0);
+    EXPECT_EQ(run.report["profile"]["Puan"], 1000);
+}
+
 TEST(Menu, BackKeyOnATrackGoesHomeThroughTheInterstitialAndTheButtonWithout) {
     const std::string dir = MakeTempDir();
     const std::string ads = FilledAds(dir);
