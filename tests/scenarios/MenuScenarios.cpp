@@ -217,6 +217,26 @@ TEST(Menu, PauseHoldsFuelPointsAndTheGiftTimerAndResumeGoesOnInRealTime) {
     EXPECT_GT(giftAt, resumeAt);
 }
 
+TEST(Menu, RestartFromThePausePanelPutsTheCarBackAtTheStartUnpaused) {
+    const std::string dir = MakeTempDir();
+    const std::string z = "Araba1:Transform.position.z";
+    const Played driven =
+        Play({"--scene", "1", "--frames", "100", "--watch", z}, {Key(1, "UpArrow", true)}, dir);
+    const Played run =
+        Play({"--scene", "1", "--frames", "140", "--watch", z},
+             {Key(1, "UpArrow", true), At(100, "click", "AkisKanvasi/DuraklatButonu"),
+              Key(101, "UpArrow", false),
+              At(110, "click", "AkisKanvasi/Duraklatma/Panel/Pencere/YenidenBaslat")},
+             dir);
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+    EXPECT_EQ(run.report["scene"], "Pist1");
+    const double start = -190.0;  // the car's place on the grid
+    EXPECT_GT(std::abs(driven.report["objects"][z].get<double>() - start), 5.0) << "it drove off";
+    EXPECT_NEAR(run.report["objects"][z].get<double>(), start, 0.5) << "back on the grid";
+    // Frames 100 to 110 were paused; the new copy of the track runs unpaused.
+    EXPECT_NEAR(run.report["time"].get<double>(), (140.0 - 11.0) / 60.0, 1e-3);
+}
+
 TEST(Menu, SettingsTakeEffectAtOnceAndSurviveARestart) {
     const std::string dir = MakeTempDir();
     const std::string profile = dir + "/profile";
