@@ -9,13 +9,11 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/gui/Gui.h"
-#include "platform/store/SettingsStore.h"
+#include "scenes/Ayarlar.h"
 
 KORAVEN_COMPONENT(FPSGoster);
 
 namespace {
-
-constexpr const char* kHideKey = "FPSGoster";
 
 std::string DecimalPoint() {
     const std::lconv* lc = std::localeconv();
@@ -84,7 +82,7 @@ void FPSGoster::OnFrame() {
 }
 
 void FPSGoster::OnGui() {
-    if (SettingsStore::HasKey(kHideKey) && SettingsStore::GetInt(kHideKey) == 0) return;
+    if (ayarlar::Oku(ayarlar::FPSGoster) == 0) return;
     const int w = Screen::width();
     const int h = Screen::height();
     GuiStyle style;

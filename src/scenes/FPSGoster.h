@@ -3,8 +3,9 @@
 // drawn in yellow near the top of the screen in the GUI pass.
 //
 // The frame time it smooths is the scaled one, so in slow motion the overlay shows a
-// shorter time and a higher rate than the real ones. Setting the settings-store key
-// "FPSGoster" to 0 (for example `--set FPSGoster=0`) hides the overlay; smoothing goes on.
+// shorter time and a higher rate than the real ones. It is drawn only while the player's
+// setting "FPSGoster" is 1 (the settings panel, or `--set FPSGoster=1`); smoothing goes on
+// while it is hidden.
 
 #include <string>
 

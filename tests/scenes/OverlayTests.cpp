@@ -43,6 +43,7 @@ protected:
         fx.engine.AddSystem(gui);
         fx.engine.AddSystem(input);
         fx.engine.AddSystem(store);
+        SettingsStore::SetInt("FPSGoster", 1);
         fps = fx.Add<FPSGoster>(fx.Make("Gelistirme"));
     }
     ~OverlayTest() override {
@@ -93,14 +94,20 @@ TEST_F(OverlayTest, SlowMotionShowsTheScaledFrameTime) {
     EXPECT_GT(1.0f / fps->deltaTime, 10000.0f);
 }
 
-TEST_F(OverlayTest, TheSettingsKeyHidesTheOverlay) {
-    SettingsStore::SetInt("FPSGoster", 0);
-    fx.Step(3);
-    EXPECT_TRUE(Gui::FrameCalls().empty());
-    EXPECT_GT(fps->deltaTime, 0.0f) << "smoothing goes on while hidden";
-    SettingsStore::SetInt("FPSGoster", 1);
-    fx.Step();
-    EXPECT_EQ(Gui::FrameCalls().size(), 1u);
+TEST_F(OverlayTest, TheSettingShowsTheOverlayAndPlayersStartWithItHidden) {
+    struct Case {
+        const char* stored;  ///< null: the key is missing (a player's first run)
+        bool shown;
+    };
+    for (const Case c : {Case{"0", false}, Case{"1", true}, Case{nullptr, false}, Case{"7", false},
+                         Case{"evet", false}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        store.table() = SettingsTable();
+        if (c.stored) store.table().Set("FPSGoster", ParseSettingValue(c.stored));
+        fx.Step(3);
+        EXPECT_EQ(Gui::FrameCalls().size(), c.shown ? 1u : 0u);
+        EXPECT_GT(fps->deltaTime, 0.0f) << "smoothing goes on while hidden";
+    }
 }
 
 TEST_F(OverlayTest, TheFKeyAsksForAScreenshotNamedByTheGameClock) {

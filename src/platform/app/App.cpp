@@ -16,6 +16,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/EventPump.h"
 #include "platform/app/FramePacer.h"
+#include "platform/app/GameSettings.h"
 #include "platform/app/Watch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -180,6 +181,12 @@ int RunApp(int argc, char** argv) {
     }
     AppOptions options = cl->options;
     std::string demoDir;  ///< the demo's own profile folder, removed after the run
+    Result<GameSettings> settings = ReadGameSettings(options.configFile, options.configGiven);
+    if (!settings) {
+        Complain(settings.error());
+        return kExitBadStart;
+    }
+    options.settings = std::move(settings.value());
     // --demo plays the recorded drive round the first track; headless, the run ends
     // shortly after the drive (one lap, about 72 s) unless told otherwise.
     if (options.demo) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/GameSettings.h"
+
 /// What the command line asked for (see the README for every option).
 struct AppOptions {
     bool headless = false;
@@ -29,8 +31,12 @@ struct AppOptions {
     bool fullscreen = false;
     int width = 1280;  ///< px, window size
     int height = 720;
-    std::string assetsDir;   ///< folder holding scenes/, prefabs/, demo/
-    std::string configFile;  ///< config/settings.json
+    std::string assetsDir;     ///< folder holding scenes/, prefabs/, demo/
+    std::string configFile;    ///< config/settings.json
+    bool configGiven = false;  ///< --config named the file, so it must exist
+    GameSettings settings;     ///< read from configFile before the modules start
+    std::string previewsDir;   ///< pictures of the tracks for the menu's cards
+    bool hideUi = false;       ///< draw the 3D view without the UI canvases
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

@@ -12,6 +12,9 @@
 #ifndef KORAVEN_DEFAULT_ASSETS
 #define KORAVEN_DEFAULT_ASSETS "assets"
 #endif
+#ifndef KORAVEN_DEFAULT_PREVIEWS
+#define KORAVEN_DEFAULT_PREVIEWS "previews"
+#endif
 #ifndef KORAVEN_DEFAULT_CONFIG
 #define KORAVEN_DEFAULT_CONFIG "config/settings.json"
 #endif
@@ -157,8 +160,29 @@ const std::vector<Option>& Options() {
          [](AppOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "a file";
              o.configFile = v;
+             o.configGiven = true;
              return {};
          }},
+        {"--size", "WxH", "window (or offscreen) size in pixels (default 1280x720)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             const std::size_t x = v.find_first_of("xX");
+             int w = 0;
+             int h = 0;
+             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                 !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                 return "a size WxH in pixels, each from 64 to 16384 (1920x1080)";
+             o.width = w;
+             o.height = h;
+             return {};
+         }},
+        {"--previews", "DIR", "folder of the track pictures on the menu's cards",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a folder";
+             o.previewsDir = v;
+             return {};
+         }},
+        {"--hide-ui", nullptr, "draw the 3D view without the on-screen UI (track pictures)",
+         [](AppOptions& o, const std::string&) { return Flag(&AppOptions::hideUi, o); }},
         {"--help", nullptr, "this text",
          [](AppOptions&, const std::string&) { return std::string(); }},
     };
@@ -177,6 +201,7 @@ AppOptions DefaultOptions() {
     const char* env = std::getenv("KORAVEN_ASSETS");
     o.assetsDir = env && *env ? env : KORAVEN_DEFAULT_ASSETS;
     o.configFile = KORAVEN_DEFAULT_CONFIG;
+    o.previewsDir = KORAVEN_DEFAULT_PREVIEWS;
     return o;
 }
 

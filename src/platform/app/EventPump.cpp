@@ -20,6 +20,14 @@ void EventPump::BeginFrame() {
                 if (window && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                event.window.event == SDL_WINDOWEVENT_RESIZED))
                     window->UpdateScreenSize(e->screen);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e->SetFocused(false);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e->SetFocused(true);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                e->SetFocused(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                e->SetFocused(true);
                 break;
             case SDL_KEYDOWN:
                 if (window && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {

@@ -31,6 +31,8 @@ public:
     /// Holds the whole mix (a full-screen ad); sources keep their state.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    /// A paused game holds the mix too.
+    void PausedChanged(bool paused) override { SetPaused(paused); }
     /// 0..1, multiplies every source.
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }

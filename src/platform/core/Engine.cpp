@@ -55,11 +55,24 @@ void Engine::SetScene(std::unique_ptr<Scene> next) {
         for (EngineSystem* s : systems_) s->SceneUnloading(*scene_);
     }
     scene_.reset();
+    SetPaused(false);
     scene_ = std::move(next);
     if (scene_) {
         scene_->AttachTo(this);
         for (EngineSystem* s : systems_) s->SceneLoaded(*scene_);
     }
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    for (EngineSystem* s : systems_) s->PausedChanged(paused);
+}
+
+void Engine::SetFocused(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    if (!focused) ++focusLosses_;
 }
 
 void Engine::SetSceneAtEndOfFrame(std::unique_ptr<Scene> next) {
@@ -97,6 +110,7 @@ void Engine::CallComponents(Scene::Phase phase, Call call) {
     const std::vector<Component*>& list = scene_->ComponentsFor(phase);
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
+        if (paused_ && !c->type().runsWhilePaused) continue;
         if (c->started_ && c->isActiveAndEnabled()) call(*c);
     }
 }
@@ -123,7 +137,8 @@ void Engine::Frame(float realSeconds) {
 
     // 2. Clocks.
     clock_.unscaledDeltaTime = std::clamp(realSeconds, 0.0f, kMaxFrameSeconds);
-    clock_.deltaTime = clock_.unscaledDeltaTime * std::max(clock_.timeScale, 0.0f);
+    // Paused, game time stands still; the time scale stays as the game last set it.
+    clock_.deltaTime = paused_ ? 0.0f : clock_.unscaledDeltaTime * std::max(clock_.timeScale, 0.0f);
     gameClock_ += clock_.deltaTime;
     unscaledClock_ += clock_.unscaledDeltaTime;
     clock_.time = static_cast<float>(gameClock_);
@@ -145,7 +160,7 @@ void Engine::Frame(float realSeconds) {
 
         // 5. to 7.
         CallComponents(Scene::Phase::Frame, [](Component& c) { c.OnFrame(); });
-        scene_->RunRoutines();
+        scene_->RunRoutines(paused_);
         CallComponents(Scene::Phase::LateFrame, [](Component& c) { c.OnLateFrame(); });
 
         // 8. Render and the GUI pass.

@@ -13,6 +13,12 @@
 //     a finished scene load replaces the scene.
 // Components are called in scene order: objects depth first, then component order.
 //
+// Paused (SetPaused), the game world stands still: the game clock and frame time hold,
+// no fixed step runs, and only components whose type runs while paused (the UI, the
+// pause panel) get their per-frame calls and routines. Input, pointer events, rendering
+// and the GUI pass go on, and so does unscaled time. The time scale is left as it was,
+// so resuming goes on from the same state.
+//
 // An engine owns its clocks, its screen size and the record of the services it runs
 // with (input, store, audio, GUI, renderer, window, scene manager). Nothing of it is
 // process-wide: two engines run side by side in one process, each with its own.
@@ -32,7 +38,7 @@ class GraphicsContext;
 
 /// The services an engine can run with, one of each. A system that fills one of these
 /// roles says so, and the engine keeps it in that slot while the system is added.
-enum class ServiceSlot { Input, Store, Audio, Gui, Renderer, Presenter, SceneManager, Count };
+enum class ServiceSlot { Input, Store, Audio, Gui, Renderer, Presenter, SceneManager, Ads, Count };
 
 /// Engine state with hooks into the frame loop (input, renderer, store).
 class EngineSystem {
@@ -51,6 +57,8 @@ public:
     virtual void SceneUnloading(Scene&) {}
     /// A new scene is in place (its set-up has run).
     virtual void SceneLoaded(Scene&) {}
+    /// The engine was paused or resumed.
+    virtual void PausedChanged(bool /*paused*/) {}
 
     /// The engine this system is added to, or null.
     Engine* engine() const { return engine_; }
@@ -89,6 +97,19 @@ public:
     void Frame(float realSeconds);
 
     void Quit() { quitRequested_ = true; }
+
+    /// Holds (true) or releases the game world; see the frame loop above. A new scene
+    /// starts unpaused.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    /// The window lost (false) or regained (true) the player's attention: focus lost, or
+    /// the app going to the background. Counted, so a component that checks once a
+    /// frame sees every loss.
+    void SetFocused(bool focused);
+    bool focused() const { return focused_; }
+    /// How many times attention was lost since the engine started.
+    int focusLosses() const { return focusLosses_; }
     bool quitRequested() const { return quitRequested_; }
 
     /// Fixed steps run in the last frame (for tests and traces).
@@ -120,6 +141,9 @@ private:
     double unscaledClock_ = 0.0;
     int fixedStepsLastFrame_ = 0;
     bool quitRequested_ = false;
+    bool paused_ = false;
+    bool focused_ = true;
+    int focusLosses_ = 0;
 };
 
 /// Marks, for as long as it lives, the engine and the scene whose code runs on this thread:

@@ -230,9 +230,13 @@ void Scene::CancelRepeats(const Component& owner) {
         if (r.ownerKey == &owner) r.cancelled = true;
 }
 
-void Scene::RunRoutines() {
+void Scene::RunRoutines(bool paused) {
+    const auto held = [paused](const Ref<Component>& owner) {
+        return paused && !owner->type().runsWhilePaused;
+    };
     for (std::size_t i = 0; i < repeats_.size(); ++i) {
         if (repeats_[i].cancelled || !repeats_[i].owner) continue;
+        if (held(repeats_[i].owner)) continue;
         if (Time::time() < repeats_[i].nextTime) continue;
         if (repeats_[i].period > 0.0f) {
             repeats_[i].nextTime += repeats_[i].period;
@@ -249,6 +253,7 @@ void Scene::RunRoutines() {
     for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
         RoutineEntry& r = routines_[i];
         if (r.cancelled || !r.owner) continue;
+        if (held(r.owner)) continue;
         if (Time::frameCount() <= r.wakeFrame) continue;
         const Routine::Wake& wake = r.handle.promise().wake;
         bool ready = false;

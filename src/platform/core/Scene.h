@@ -140,7 +140,9 @@ public:
     /// brought up to date only here, so it stays valid while the frame loop walks it.
     const std::vector<Component*>& ComponentsFor(Phase phase) const;
     void RunPendingStarts();
-    void RunRoutines();
+    /// Resumes due routines and timers; while `paused`, only those of components whose
+    /// type runs while paused.
+    void RunRoutines(bool paused = false);
     void FlushDestroyed();
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);

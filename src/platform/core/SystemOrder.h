@@ -23,7 +23,8 @@ enum class ModuleOrder : int {
     Render = -40,  ///< after input: the window's events go to the input system
     Audio = -30,
     Store = -20,
-    Gui = 40,  ///< after the window, whose context it draws with
+    Ads = -10,  ///< before any scene asks for an ad handle
+    Gui = 40,   ///< after the window, whose context it draws with
     Reports = 900,
 };
 

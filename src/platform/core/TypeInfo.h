@@ -183,6 +183,13 @@ public:
     struct Calls {
         bool fixedStep = true, frame = true, lateFrame = true, gui = true;
     } calls;
+    /// Whether the type's per-frame calls and routines go on while the engine is paused
+    /// (the UI and the pause panel do; the game world does not).
+    bool runsWhilePaused = false;
+    TypeInfo& RunsWhilePaused() {
+        runsWhilePaused = true;
+        return *this;
+    }
 
     template <class C, class F>
     TypeInfo& Field(std::string fieldName, F C::*member) {

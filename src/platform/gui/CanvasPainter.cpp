@@ -2,6 +2,7 @@
 // every shape and letter is crisp at any screen size.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/core/Scene.h"
@@ -224,6 +225,14 @@ void DrawSprite(ImDrawList& list, const GuiFonts& fonts, std::string_view sprite
     } else if (sprite == "gauge") {
         list.PathArcTo(c, r * 0.9f, math::kPi * 0.75f, math::kPi * 2.25f, 0);
         list.PathStroke(col, 0, r * 0.14f);
+    } else if (sprite.starts_with("file:")) {
+        // A picture file; where it cannot be drawn, a plain box of its colour.
+        const unsigned texture = fonts.picture ? fonts.picture(sprite.substr(5)) : 0;
+        if (texture)
+            list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)), mn,
+                          mx, {0, 0}, {1, 1}, col);
+        else
+            list.AddRectFilled(mn, mx, col, std::min(w, h) * 0.08f);
     } else if (unsigned cp = IconCodepoint(sprite)) {
         ImFont* font = fonts.icons ? fonts.icons : ImGui::GetFont();
         char utf8[5] = {};

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct GuiFonts {
     ImFont* regular = nullptr;
     ImFont* bold = nullptr;
     ImFont* icons = nullptr;
+    /// The GL texture of a picture file ("file:" sprites), 0 when it cannot be drawn; not
+    /// set without a graphics context.
+    std::function<unsigned(std::string_view file)> picture;
 };
 
 struct GuiSystem::Impl {
@@ -30,11 +34,14 @@ struct GuiSystem::Impl {
     bool triedGraphics = false;
     std::vector<GuiCall> calls;
     std::map<std::string, unsigned> textures;  ///< GL textures made from code, by name
+    std::map<std::string, unsigned> pictures;  ///< GL textures of picture files (0: failed)
 
     /// Creates the context and loads the fonts (no GL needed).
     void CreateContext();
     void InitBackends(GraphicsContext* window);
     void Shutdown();
+    /// Loads a PNG file into a texture once; 0 (logged once) when it cannot be read.
+    unsigned LoadPicture(std::string_view file);
     /// Screen pixels (Screen::width()/height) to ImGui display units.
     ImVec2 pixelToDisplay() const;
 };

@@ -11,8 +11,10 @@ public:
     const char* name() const override { return "gui"; }
     // After the window and renderer modules, so their context exists at the first frame.
     int order() const override { return OrderOf(ModuleOrder::Gui); }
-    Result<void> Start(Engine& engine, const AppOptions&) override {
+    Result<void> Start(Engine& engine, const AppOptions& options) override {
         gui_ = std::make_unique<GuiSystem>();
+        gui_->picturesFolder = options.previewsDir;
+        gui_->drawCanvases = !options.hideUi;
         engine.AddSystem(*gui_);
         return {};
     }

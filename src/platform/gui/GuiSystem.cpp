@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
 #include <imgui_stdlib.h>
+#include <stb_image.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,34 @@ void GuiSystem::Impl::InitBackends(GraphicsContext* gc) {
         return;
     }
     backends = true;
+    fonts.picture = [this](std::string_view file) { return LoadPicture(file); };
+}
+
+unsigned GuiSystem::Impl::LoadPicture(std::string_view file) {
+    const std::string path(file);
+    if (auto it = pictures.find(path); it != pictures.end()) return it->second;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Line("GUI: cannot read the picture " + path);
+        pictures[path] = 0;
+        return 0;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    stbi_image_free(pixels);
+    pictures[path] = texture;
+    return texture;
 }
 
 void GuiSystem::Impl::Shutdown() {
@@ -97,6 +127,12 @@ void GuiSystem::Impl::Shutdown() {
     if (inFrame) ImGui::EndFrame();
     inFrame = false;
     if (backends) {
+        for (const auto& [path, texture] : pictures) {
+            const GLuint t = texture;
+            if (t) glDeleteTextures(1, &t);
+        }
+        pictures.clear();
+        fonts.picture = nullptr;
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         backends = false;
@@ -186,7 +222,9 @@ void GuiSystem::EndGui(Scene& scene) {
     if (!im.context || !im.inFrame) return;
     ImGui::SetCurrentContext(im.context);
     // The UI canvases go under everything the GUI pass drew.
-    gui_detail::DrawCanvases(scene, *ImGui::GetBackgroundDrawList(), im.fonts, im.pixelToDisplay());
+    if (drawCanvases)
+        gui_detail::DrawCanvases(scene, *ImGui::GetBackgroundDrawList(), im.fonts,
+                                 im.pixelToDisplay());
     ImGui::End();
     ImGui::Render();
     im.inFrame = false;

@@ -5,6 +5,7 @@
 // Without a graphics context the pass only records the GUI calls.
 
 #include <memory>
+#include <string>
 
 #include "platform/core/Engine.h"
 
@@ -32,6 +33,11 @@ public:
     void StartOffscreen();
     /// Vertices in the last finished frame's draw lists (0 when nothing was laid out).
     int lastFrameVertexCount() const;
+
+    /// Whether the UI canvases are drawn (off for pictures of the 3D view alone).
+    bool drawCanvases = true;
+    /// Folder of the pictures the game renders of its own scenes (track previews).
+    std::string picturesFolder;
 
     struct Impl;
     Impl& impl() { return *impl_; }

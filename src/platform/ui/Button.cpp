@@ -54,6 +54,8 @@ void FieldCodec<ColorBlock>::Write(const ColorBlock& value, Json& out) {
 }
 
 void Button::Describe(TypeInfo& t) {
+    // Buttons keep answering while the game is paused (the pause panel's own buttons).
+    t.RunsWhilePaused();
     t.Field("interactable", &Button::interactable);
     t.Field("targetGraphic", &Button::targetGraphic);
     t.Field("colors", &Button::colors);

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -14,6 +15,7 @@ KORAVEN_COMPONENT(Canvas);
 void Canvas::Describe(TypeInfo& t) {
     t.Field("sortOrder", &Canvas::sortOrder);
     t.Field("referenceResolution", &Canvas::referenceResolution);
+    t.Field("screenMatchMode", &Canvas::screenMatchMode);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
@@ -21,6 +23,8 @@ float Canvas::scaleFactor() const {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(w / referenceResolution.x, h / referenceResolution.y);
     // Blending in log space keeps a 2x-wide and a 2x-tall screen symmetric around 1.
     const float logWidth = std::log2(w / referenceResolution.x);
     const float logHeight = std::log2(h / referenceResolution.y);

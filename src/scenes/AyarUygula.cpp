@@ -1,0 +1,54 @@
+#include "scenes/AyarUygula.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/render/Light.h"
+#include "platform/store/SettingsStore.h"
+#include "profile/ProfileKeys.h"
+#include "scenes/Ayarlar.h"
+#include "vehicle/CarController.h"
+
+KORAVEN_COMPONENT(AyarUygula);
+
+void AyarUygula::Describe(TypeInfo& t) {
+    // Settings changed on the pause panel take effect while the game is paused.
+    t.RunsWhilePaused();
+}
+
+void AyarUygula::OnStart() {
+    for (Light* light : scene().FindObjectsOfType<Light>())
+        lights_.push_back({Ref<Light>(light), light->shadows});
+    Apply(true);
+}
+
+void AyarUygula::OnFrame() {
+    Apply(false);
+}
+
+void AyarUygula::Apply(bool force) {
+    const float effects = ayarlar::Oku(ayarlar::EfektSesi);
+    if (force || effects != effects_) {
+        effects_ = effects;
+        if (Engine* e = scene().engine())
+            if (AudioSystem* audio = e->Get<AudioSystem>()) audio->SetMasterVolume(effects);
+    }
+    const int shadows = ayarlar::Oku(ayarlar::Golgeler);
+    if (force || shadows != shadows_) {
+        shadows_ = shadows;
+        for (LightState& s : lights_)
+            if (Light* light = s.light.get()) light->shadows = shadows && s.authored;
+    }
+    const int tilt = ayarlar::Oku(ayarlar::EgimleDireksiyon);
+    if (force || tilt != tilt_) {
+        tilt_ = tilt;
+        const std::string car = SettingsStore::HasKey(profile::Araba.name)
+                                    ? SettingsStore::GetString(profile::Araba.name)
+                                    : std::string(profile::Araba.seed);
+        if (GameObject* go = scene().Find(car))
+            if (auto* controller = go->GetComponent<CarController>())
+                controller->SensorAcik = tilt != 0;
+    }
+}

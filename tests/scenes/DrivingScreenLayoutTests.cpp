@@ -1,0 +1,117 @@
+// The driving screen of Pist1 as loaded from the game's files, laid out at the phone and
+// tablet sizes the game supports and at every touch-control size: no control may cover
+// another control or the dashboard, and every control stays on the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/SettingsStoreSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/Ayarlar.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+std::string Assets() {
+    const char* root = std::getenv("KORAVEN_ROOT");
+    return std::string(root && *root ? root : ".") + "/assets";
+}
+
+struct Box {
+    std::string path;
+    Rect rect;  ///< px, origin bottom-left
+};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    // Touching edges is not covering.
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+std::string Show(const Rect& r) {
+    return "[" + std::to_string(static_cast<int>(r.x)) + ", " +
+           std::to_string(static_cast<int>(r.y)) + ", " +
+           std::to_string(static_cast<int>(r.width)) + " x " +
+           std::to_string(static_cast<int>(r.height)) + "]";
+}
+
+/// Every active pressable element under the root objects named (a control).
+void CollectControls(GameObject& go, std::vector<Box>& out) {
+    if (!go.activeInHierarchy()) return;
+    if (go.GetComponent<Button>())
+        if (auto* rect = go.GetComponent<RectTransform>())
+            out.push_back({go.Path(), rect->worldRect()});
+    for (const auto& child : go.children()) CollectControls(*child, out);
+}
+
+class DrivingScreenLayout : public ::testing::TestWithParam<std::tuple<std::tuple<int, int>, int>> {
+};
+
+TEST_P(DrivingScreenLayout, NoControlCoversAnotherOrTheDashboard) {
+    const auto [size, controlSize] = GetParam();
+    const auto [width, height] = size;
+    SceneFixture fx;
+    SettingsStoreSystem store;
+    fx.engine.AddSystem(store);
+    fx.engine.screen.width = width;
+    fx.engine.screen.height = height;
+    ayarlar::Yaz(ayarlar::KontrolBoyutu, controlSize);
+    auto prefabs = std::make_shared<PrefabLibrary>(Assets() + "/prefabs");
+    Result<std::unique_ptr<Scene>> loaded =
+        LoadSceneFromFile(Assets() + "/scenes/pist1.json", prefabs, 1);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    fx.engine.SetScene(std::move(loaded.value()));
+    fx.Step(2);
+
+    std::vector<Box> controls;
+    for (const char* root : {"SurusKontrolleri", "AkisKanvasi"}) {
+        GameObject* go = fx.scene().FindPath(root);
+        ASSERT_NE(go, nullptr) << root;
+        CollectControls(*go, controls);
+    }
+    ASSERT_GE(controls.size(), 8u) << "pedals, arrows, handbrake, gears, home and pause";
+    std::vector<Box> dashboard;
+    for (const char* path : {"HUD/Gosterge", "EkonomiHUD/PuanPanel", "EkonomiHUD/YakitPanel",
+                             "EkonomiHUD/DriftIcon", "EkonomiHUD/YuksekHizIcon"}) {
+        GameObject* go = fx.scene().FindPath(path);
+        ASSERT_NE(go, nullptr) << path;
+        dashboard.push_back({path, go->GetComponent<RectTransform>()->worldRect()});
+    }
+
+    const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Box& a = controls[i];
+        EXPECT_TRUE(a.rect.xMin() >= 0 && a.rect.yMin() >= 0 && a.rect.xMax() <= screen.xMax() &&
+                    a.rect.yMax() <= screen.yMax())
+            << a.path << " " << Show(a.rect) << " leaves the screen";
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(Overlap(a.rect, controls[j].rect))
+                << a.path << " " << Show(a.rect) << " covers " << controls[j].path << " "
+                << Show(controls[j].rect);
+        for (const Box& d : dashboard)
+            EXPECT_FALSE(Overlap(a.rect, d.rect))
+                << a.path << " " << Show(a.rect) << " covers " << d.path << " " << Show(d.rect);
+    }
+    fx.engine.SetScene(nullptr);
+    fx.engine.RemoveSystem(store);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::tuple<int, int>, int>>& info) {
+    const std::tuple<int, int> size = std::get<0>(info.param);
+    return std::to_string(std::get<0>(size)) + "x" + std::to_string(std::get<1>(size)) +
+           "_controls" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhonesAndTablets, DrivingScreenLayout,
+    ::testing::Combine(::testing::Values(std::tuple{1280, 720}, std::tuple{1920, 1080},
+                                         std::tuple{2340, 1080}, std::tuple{2048, 1536}),
+                       ::testing::Values(80, 100, 130)),
+    CaseName);
+
+}  // namespace
