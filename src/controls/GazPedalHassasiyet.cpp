@@ -23,6 +23,7 @@ void GazPedalHassasiyet::Describe(TypeInfo& t) {
     t.Field("YuzdeKacUzaklik", &GazPedalHassasiyet::YuzdeKacUzaklik);
     t.Field("GazDegeri", &GazPedalHassasiyet::GazDegeri);
     t.Field("GazaBasildi", &GazPedalHassasiyet::GazaBasildi);
+    t.Field("TamGaz", &GazPedalHassasiyet::TamGaz);
 }
 
 void GazPedalHassasiyet::OnStart() {
@@ -56,7 +57,7 @@ void GazPedalHassasiyet::Bas(const PointerEventData& data) {
         // position instead of dividing by zero.
         if (YuzdeBir != 0.0f) YuzdeKacUzaklik = Mesafe / YuzdeBir + 50.0f;
     }
-    GazDegeri = YuzdeKacUzaklik / 100.0f;
+    GazDegeri = TamGaz ? 1.0f : YuzdeKacUzaklik / 100.0f;
 
     if (CarController* car = Controller()) car->Gaz = true;
     GazaBasildi = true;

@@ -27,6 +27,9 @@ public:
     float YuzdeKacUzaklik = 0.0f;  ///< pedal position, percent (50 at the pivot)
     float GazDegeri = 0.0f;        ///< pedal position as a fraction, not clamped
     bool GazaBasildi = false;      ///< the pedal is held
+    /// The player's setting: the pedal opens the throttle fully wherever it is pressed,
+    /// instead of by how far along it the finger rests.
+    bool TamGaz = false;
 
     static void Describe(TypeInfo& t);
     void OnStart() override;

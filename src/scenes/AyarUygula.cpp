@@ -1,12 +1,15 @@
 #include "scenes/AyarUygula.h"
 
+#include "controls/GazPedalHassasiyet.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/SettingsStore.h"
+#include "profile/PlayerCar.h"
 #include "profile/ProfileKeys.h"
 #include "scenes/Ayarlar.h"
 #include "vehicle/CarController.h"
@@ -44,11 +47,21 @@ void AyarUygula::Apply(bool force) {
     const int tilt = ayarlar::Oku(ayarlar::EgimleDireksiyon);
     if (force || tilt != tilt_) {
         tilt_ = tilt;
-        const std::string car = SettingsStore::HasKey(profile::Araba.name)
-                                    ? SettingsStore::GetString(profile::Araba.name)
-                                    : std::string(profile::Araba.seed);
-        if (GameObject* go = scene().Find(car))
+        if (GameObject* go = scene().Find(profile::PlayerCarName()))
             if (auto* controller = go->GetComponent<CarController>())
                 controller->SensorAcik = tilt != 0;
+    }
+    const int fullThrottle = ayarlar::Oku(ayarlar::TamGaz);
+    if (force || fullThrottle != fullThrottle_) {
+        fullThrottle_ = fullThrottle;
+        for (GazPedalHassasiyet* pedal : scene().FindObjectsOfType<GazPedalHassasiyet>())
+            pedal->TamGaz = fullThrottle != 0;
+    }
+    const int antiAliasing = ayarlar::Oku(ayarlar::KenarYumusatma);
+    if (force || antiAliasing != antiAliasing_) {
+        antiAliasing_ = antiAliasing;
+        if (Engine* e = scene().engine())
+            if (SceneRenderer* renderer = e->Get<SceneRenderer>())
+                renderer->antiAliasing = antiAliasing != 0;
     }
 }

@@ -27,5 +27,7 @@ private:
     std::vector<LightState> lights_;
     int shadows_ = -1;
     int tilt_ = -1;
+    int fullThrottle_ = -1;
+    int antiAliasing_ = -1;
     float effects_ = -1.0f;
 };

@@ -88,6 +88,18 @@ TEST(GasPedal, SlidingTheFingerDownOpensTheThrottleFurther) {
     EXPECT_EQ(s.controller->ThrottleDegeri, 1.0f);
 }
 
+TEST(GasPedal, WithFullThrottleSetAnyPlaceOnThePedalOpensItFully) {
+    GasPedalScreen s(1920, 1080);
+    s.pedal->TamGaz = true;
+    for (const float localY : {100.0f, 0.0f, -60.0f}) {
+        SCOPED_TRACE(localY);
+        s.Down(0, ControlsFixture::At(s.pedalObject, {0, localY}));
+        EXPECT_EQ(s.controller->ThrottleDegeri, 1.0f);
+    }
+    s.Up(0);
+    EXPECT_EQ(s.controller->ThrottleDegeri, 0.0f) << "lifting still closes it";
+}
+
 TEST(GasPedal, ReleaseClosesTheThrottleAndBackfiresOnlyAboveTheThreshold) {
     const struct {
         float rpm;

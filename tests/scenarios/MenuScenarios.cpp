@@ -263,6 +263,26 @@ TEST(Menu, SettingsTakeEffectAtOnceAndSurviveARestart) {
     EXPECT_EQ(second.report["objects"][hint], "NEXT");
 }
 
+TEST(Menu, TheFullThrottleSettingOpensTheGasPedalFullyWherePressed) {
+    const std::string dir = MakeTempDir();
+    const std::string throttle = "Araba1:CarController.ThrottleDegeri";
+    // Pressed near the top of its travel, where by travel it would open only a little.
+    const nlohmann::json press = {
+        {"frame", 20}, {"press", "SurusKontrolleri/GazPedali"}, {"at", {0, 150}}};
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        const Played run = Play({"--scene", "1", "--frames", "30", "--watch", throttle, "--set",
+                                 std::string("AyarTamGaz=") + (full ? "1" : "0")},
+                                {press}, dir);
+        ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+        const double opened = run.report["objects"][throttle].get<double>();
+        if (full)
+            EXPECT_EQ(opened, 1.0);
+        else
+            EXPECT_LT(opened, 0.5);
+    }
+}
+
 TEST(Menu, BadSettingsAreReportedAndTheMenuStaysUsableWithTheProfileUntouched) {
     const std::string dir = MakeTempDir();
     // Open and close the settings, then start a drive.

@@ -639,6 +639,12 @@ void SceneRenderer::Render(Scene& scene) {
         BuildDrawList(scene, *camera, meshSummaries_, drawList_);
     else
         drawList_.Clear();
+    if (!backend_->gles) {
+        if (antiAliasing)
+            glEnable(GL_MULTISAMPLE);
+        else
+            glDisable(GL_MULTISAMPLE);
+    }
     backend_->Draw(drawList_, width, height, stats_);
     if (Time::frameCount() % 120 == 0) {
         backend_->ForgetDeadMeshes();

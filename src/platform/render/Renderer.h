@@ -36,6 +36,9 @@ public:
     void SceneUnloading(Scene& scene) override;
 
     const RenderStats& stats() const { return stats_; }
+    /// Smooths edges where the window has multisampling (the player's setting; OpenGL ES
+    /// always resolves its samples, so there it stays on).
+    bool antiAliasing = true;
     /// The texture ids of generated textures, by name (for the GUI pass); 0 when unknown.
     unsigned TextureId(const std::string& name);
 
