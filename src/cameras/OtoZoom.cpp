@@ -55,13 +55,30 @@ void OtoZoom::OnStart() {
     ButonSağ = true;
 }
 
+bool OtoZoom::LineFromCar(const Vec3& from, const Vec3& to, RaycastHit& hit) const {
+    // The line starts inside the car, whose roof and bumpers would block it at once: the
+    // car's own bodywork never counts, only what lies beyond it.
+    const Vec3 along = to - from;
+    const float length = math::Length(along);
+    if (length <= 0.0f) return false;
+    for (const RaycastHit& h : Physics::RaycastAll(from, along, length)) {
+        bool ownBody = false;
+        for (const GameObject* o = h.gameObject(); o && !ownBody; o = o->parent())
+            ownBody = o == ArabaNesnesi.get();
+        if (ownBody) continue;
+        hit = h;
+        return true;
+    }
+    return false;
+}
+
 void OtoZoom::OnFrame() {
     ArabaKameraKontrol* chase = Kamera ? Kamera->GetComponent<ArabaKameraKontrol>() : nullptr;
     if (!chase || !ArabaNesnesi) return;
     const float dt = Time::deltaTime();
     const Vec3 from = ArabaNesnesi->transform().position();
     RaycastHit hit;
-    if (!Physics::Linecast(from, transform().position(), hit)) {
+    if (!LineFromCar(from, transform().position(), hit)) {
         chase->mesafe = chase->mesafe < maxmesafe ? chase->mesafe + 2.0f * dt : maxmesafe;
     } else if (hit.tag() == "Duvar") {
         // Right in front of the wall, however close: no lower limit here.

@@ -42,4 +42,8 @@ public:
     void OnFrame() override;
     /// The orbit, after every component has had its frame.
     void OnLateFrame() override;
+
+private:
+    /// The first thing on the line from the car that is not the car itself.
+    bool LineFromCar(const Vec3& from, const Vec3& to, RaycastHit& hit) const;
 };
