@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cameras/OrbitBands.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -113,30 +114,9 @@ void ArabaKameraKontrol::OnFixedStep() {
     TestObstacle(dt);
 }
 
-namespace {
-/// Strictly inside the open ranges: a point on a boundary counts as outside.
-bool Inside(Vec2 p, float xMin, float xMax, float yMin, float yMax) {
-    return p.x > xMin && p.x < xMax && p.y > yMin && p.y < yMax;
-}
-float W() {
-    return static_cast<float>(Screen::width());
-}
-float H() {
-    return static_cast<float>(Screen::height());
-}
-/// The middle columns where a finger or a click takes the view from auto-follow.
-bool InOffBand(Vec2 p) {
-    return Inside(p, W() / 3.0f, 0.6f * W(), 0.25f * H(), 0.75f * H());
-}
-/// Their upper part, where a second finger or a secondary click hands it back.
-bool InOnBand(Vec2 p) {
-    return Inside(p, W() / 3.0f, 0.6f * W(), 0.5f * H(), 0.7f * H());
-}
-/// The middle of the screen, where one finger orbits the view.
-bool InOrbitArea(Vec2 p) {
-    return Inside(p, 0.25f * W(), 0.75f * W(), 0.25f * H(), 0.75f * H());
-}
-}  // namespace
+using orbit::InOffBand;
+using orbit::InOnBand;
+using orbit::InOrbitArea;
 
 void ArabaKameraKontrol::OnFrame() {
     // A click released in a frame that ran no physics step would be lost to the fixed
