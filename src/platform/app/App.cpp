@@ -166,6 +166,26 @@ std::int64_t FrameLimit(const AppOptions& o) {
     return limit;
 }
 
+/// The demo's profile seed: a JSON object of key to number or text; none when the file
+/// is missing.
+Result<std::vector<std::pair<std::string, std::string>>> ReadDemoProfile(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return sets;
+    std::ifstream in(path);
+    const Json j = Json::parse(in, nullptr, false);
+    if (!j.is_object()) return Error{path + ": expected an object of profile keys and values"};
+    for (const auto& [key, value] : j.items()) {
+        if (value.is_string())
+            sets.emplace_back(key, value.get<std::string>());
+        else if (value.is_number())
+            sets.emplace_back(key, value.dump());
+        else
+            return Error{path + ": " + key + ": expected a number or a text"};
+    }
+    return sets;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -194,6 +214,17 @@ int RunApp(int argc, char** argv) {
         if (options.inputFile.empty())
             options.inputFile = options.assetsDir + "/demo/pist1_demo.jsonl";
         if (options.headless && options.frames < 0 && options.seconds < 0) options.seconds = 75.0f;
+        // The demo's profile may be seeded from the assets (demo/profile.json: key to value),
+        // so the game shows what a demo wants, such as no first-drive hints, without the
+        // program naming the game's keys. The command line's --set values come after it.
+        if (Result<std::vector<std::pair<std::string, std::string>>> seeded =
+                ReadDemoProfile(options.assetsDir + "/demo/profile.json");
+            !seeded) {
+            Complain(seeded.error());
+            return kExitBadStart;
+        } else {
+            options.sets.insert(options.sets.begin(), seeded->begin(), seeded->end());
+        }
         // The demo drives on a fresh profile of its own: it neither spends nor earns the
         // player's fuel and points, and every showing starts from the same tank.
         if (options.profileDir.empty()) {
