@@ -14,16 +14,12 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/GameScenes.h"
 #include "support/SceneFixture.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 
 namespace {
-
-std::string Assets() {
-    const char* root = std::getenv("KORAVEN_ROOT");
-    return std::string(root && *root ? root : KORAVEN_TEST_ROOT) + "/assets";
-}
 
 class PadDrive : public ::testing::Test {
 protected:
@@ -31,11 +27,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         f.engine.AddSystem(pump);
         f.engine.AddSystem(input);
-        auto prefabs = std::make_shared<PrefabLibrary>(Assets() + "/prefabs");
-        Result<std::unique_ptr<Scene>> scene =
-            LoadSceneFromFile(Assets() + "/scenes/pist1.json", prefabs, 1);
-        ASSERT_TRUE(scene.ok()) << scene.error();
-        f.engine.SetScene(std::move(scene.value()));
+        ASSERT_TRUE(LoadGameScene(f, "pist1.json", 1));
         car = f.scene().Find("Araba1");
         ASSERT_NE(car, nullptr);
         controller = car->GetComponent<CarController>();

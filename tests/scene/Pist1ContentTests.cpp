@@ -16,15 +16,11 @@
 #include "platform/render/MeshShapes.h"
 #include "platform/scene/JsonFile.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/GameScenes.h"
 #include "support/SceneFixture.h"
 #include "traffic/DusmeSiniri.h"
 
 namespace {
-
-std::string Assets() {
-    const char* root = std::getenv("KORAVEN_ROOT");
-    return std::string(root && *root ? root : ".") + "/assets";
-}
 
 struct Pist1 : ::testing::Test {
     SceneFixture f;
@@ -32,14 +28,10 @@ struct Pist1 : ::testing::Test {
     float halfWidth = 0;
 
     void SetUp() override {
-        auto prefabs = std::make_shared<PrefabLibrary>(Assets() + "/prefabs");
-        Result<std::unique_ptr<Scene>> scene =
-            LoadSceneFromFile(Assets() + "/scenes/pist1.json", prefabs, 1);
-        ASSERT_TRUE(scene.ok()) << scene.error();
-        f.engine.SetScene(std::move(scene.value()));
+        ASSERT_TRUE(LoadGameScene(f, "pist1.json", 1));
         f.Step(1);  // colliders exist from the first step on
         // The road as the file describes it: control points and a width.
-        Result<Json> file = ReadJsonFile(Assets() + "/scenes/pist1.json");
+        Result<Json> file = ReadJsonFile(GameAssets() + "/scenes/pist1.json");
         ASSERT_TRUE(file.ok());
         for (const Json& o : file.value()["objects"])
             if (o.value("name", "") == "Yol")

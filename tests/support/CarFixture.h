@@ -22,6 +22,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/GameScenes.h"
 #include "support/SceneFixture.h"
 #include "support/SilentAudio.h"
 #include "vehicle/CarController.h"
@@ -97,16 +98,7 @@ public:
         return out;
     }
 
-    /// The game's assets: $KORAVEN_ROOT/assets, else the source tree's.
-    static std::string AssetsFolder() {
-        const char* root = std::getenv("KORAVEN_ROOT");
-        if (root && *root) return std::string(root) + "/assets";
-#ifdef KORAVEN_TEST_ROOT
-        return std::string(KORAVEN_TEST_ROOT) + "/assets";
-#else
-        return "assets";
-#endif
-    }
+    static std::string AssetsFolder() { return GameAssets(); }
 
     SilentAudio audio{engine};  ///< the car's exhaust and the tests' sounds play silently
     std::shared_ptr<PrefabLibrary> prefabs;

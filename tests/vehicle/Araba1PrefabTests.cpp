@@ -17,17 +17,13 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
+#include "support/GameScenes.h"
 #include "support/SceneFixture.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
 
 namespace {
-
-std::string Assets() {
-    const char* root = std::getenv("KORAVEN_ROOT");
-    return std::string(root && *root ? root : ".") + "/assets";
-}
 
 bool HasMaterial(const GameObject& go, std::string_view name) {
     const MeshRenderer* r = go.GetComponent<MeshRenderer>();
@@ -42,11 +38,7 @@ struct Pist1 : ::testing::Test {
     GameObject* car = nullptr;
 
     void SetUp() override {
-        auto prefabs = std::make_shared<PrefabLibrary>(Assets() + "/prefabs");
-        Result<std::unique_ptr<Scene>> scene =
-            LoadSceneFromFile(Assets() + "/scenes/pist1.json", prefabs, 1);
-        ASSERT_TRUE(scene.ok()) << scene.error();
-        f.engine.SetScene(std::move(scene.value()));
+        ASSERT_TRUE(LoadGameScene(f, "pist1.json", 1));
         car = f.scene().Find("Araba1");
         ASSERT_NE(car, nullptr);
     }
