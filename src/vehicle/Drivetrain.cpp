@@ -32,21 +32,34 @@ Drivetrain::Drivetrain() : DrivetrainCore(kPlayerDrivetrain) {}
 void Drivetrain::AfterStep() {
     ShowEngineSpeed();
     ShowGear();
+    shown_ = true;
 }
 
 void Drivetrain::ShowEngineSpeed() {
     const float shown = math::RoundHalfEven(rpm);
-    if (Text* label = RPMNesnesi.get())
-        label->text = std::to_string(static_cast<long long>(shown)) + "  rpm";
-    if (Scrollbar* bar = RPMGosterge.get()) bar->SetSize(shown / 7000.0f);
+    Text* label = RPMNesnesi.get();
+    Scrollbar* bar = RPMGosterge.get();
+    if (shown_ && shown == shownRPM_ && label == rpmLabel_ && bar == rpmBar_) return;
+    shownRPM_ = shown;
+    rpmLabel_ = label;
+    rpmBar_ = bar;
+    if (label) label->text = std::to_string(static_cast<long long>(shown)) + "  rpm";
+    if (bar) bar->SetSize(shown / 7000.0f);
 }
 
 void Drivetrain::ShowGear() {
-    if (Text* label = VitesNesnesi.get()) label->text = vehicle::GearLabel(gear);
+    Text* label = VitesNesnesi.get();
+    const bool gearChanged = !shown_ || gear != shownGear_;
+    if (label && (gearChanged || label != gearLabel_)) label->text = vehicle::GearLabel(gear);
+    gearLabel_ = label;
     // Only this car's lamps: another car reversing leaves them alone. The car is the
-    // object of the rigid body the drivetrain drives.
-    const GameObject& car = body() ? body()->gameObject() : gameObject();
-    SwitchReversingLamps(car, gear == 0);
+    // object of the rigid body the drivetrain drives. They switch when reverse is put in
+    // or taken out, not every step.
+    if (gearChanged && (!shown_ || (gear == 0) != (shownGear_ == 0))) {
+        const GameObject& car = body() ? body()->gameObject() : gameObject();
+        SwitchReversingLamps(car, gear == 0);
+    }
+    shownGear_ = gear;
 }
 
 void Drivetrain::Describe(TypeInfo& t) {

@@ -24,4 +24,13 @@ private:
     void AfterStep() override;
     void ShowEngineSpeed();
     void ShowGear();
+
+    // What the HUD and the lamps show now, so that a step that changes nothing on screen
+    // formats no text and walks no lamps (the first step always shows).
+    bool shown_ = false;
+    float shownRPM_ = 0.0f;
+    int shownGear_ = 0;
+    const Text* rpmLabel_ = nullptr;
+    const Text* gearLabel_ = nullptr;
+    const Scrollbar* rpmBar_ = nullptr;
 };

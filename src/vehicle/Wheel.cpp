@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/Skidmarks.h"
 
@@ -218,18 +219,11 @@ void Wheel::OnFixedStep() {
     const Vec3 pos = t.position();
     up = t.up();
 
+    // Trigger volumes (fuel stations, gates) are not ground: the probe takes the nearest
+    // solid hit.
     RaycastHit hit;
-    bool grounded = Physics::Raycast(pos, -up, hit, radius + suspensionTravel);
-    if (grounded && hit.isTrigger()) {
-        // Trigger volumes (fuel stations, gates) are not ground: take the nearest solid hit.
-        grounded = false;
-        for (const RaycastHit& h : Physics::RaycastAll(pos, -up, radius + suspensionTravel)) {
-            if (h.isTrigger()) continue;
-            hit = h;
-            grounded = true;
-            break;
-        }
-    }
+    const bool grounded = scene().Service<PhysicsWorld>().ProbeGround(
+        pos, -up, radius + suspensionTravel, nullptr, hit);
 
     if (!grounded) {
         KaymaMiktari = 0.0f;

@@ -396,7 +396,7 @@ TEST(SettingsStore, AFullDiskIsToldOnScreenAndNothingIsLostOnceSpaceReturns) {
     // More than the store's own space holds, so this commit needs the disk.
     SettingsStore::SetString("Notiz", std::string(100000, 'x'));
     SettingsStore::SetInt("Puan", 2);
-    f.Step();
+    f.Simulate(SettingsStoreSystem::kCommitInterval);  // the next commit is due
     EXPECT_EQ(store.saveProblem(), SettingsStoreSystem::SaveProblem::DiskFull);
     f.Step();
     EXPECT_TRUE(noticeShown()) << "the player is told";
@@ -442,7 +442,7 @@ public:
 };
 KORAVEN_COMPONENT(DiskPeek);
 
-TEST(SettingsStore, AFramesSetsReachTheDiskTogetherWhenTheFrameEnds) {
+TEST(SettingsStore, AFramesSetsReachTheDiskTogetherAtMostASecondLate) {
     ProfileDir dir;
     SceneFixture f;
     SettingsStoreSystem store;
@@ -454,13 +454,54 @@ TEST(SettingsStore, AFramesSetsReachTheDiskTogetherWhenTheFrameEnds) {
     f.Step();
     EXPECT_EQ(peek->seenInFrame, std::nullopt);
     EXPECT_EQ(peek->seenLate, std::nullopt) << "nothing on disk while the frame runs";
-    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "10") << "committed at the end of the frame";
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "10") << "the first change is committed at once";
     EXPECT_EQ(OnDisk(dir.file(), "Yakit"), "99.0");
 
-    f.Step();
-    EXPECT_EQ(peek->seenLate, "10") << "the previous frame's value until this one ends";
-    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "20");
+    // Frames within the second after a commit keep their values in memory.
+    f.Step(30);
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), "10");
+    EXPECT_EQ(SettingsStore::GetInt("Puan"), 310);
+    // Once the second is up, the frame that ends it writes everything set since, together.
+    f.Simulate(0.5f);
+    const int frame = static_cast<int>(f.engine.clock().frameCount);
+    EXPECT_EQ(OnDisk(dir.file(), "Puan"), std::to_string(frame * 10));
+    EXPECT_EQ(OnDisk(dir.file(), "Yakit"), std::to_string(100 - frame) + ".0");
     f.engine.RemoveSystem(store);
+}
+
+TEST(SettingsStore, PauseAndLostFocusCommitAtOnce) {
+    struct Case {
+        const char* what;
+        void (*hold)(Engine&);
+    };
+    const Case cases[] = {
+        {"pause", [](Engine& e) { e.SetPaused(true); }},
+        {"focus lost or the background", [](Engine& e) { e.SetFocused(false); }},
+        {"focus lost and regained within a frame",
+         [](Engine& e) {
+             e.SetFocused(false);
+             e.SetFocused(true);
+         }},
+        {"quit", [](Engine& e) { e.Quit(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileDir dir;
+        SceneFixture f;
+        SettingsStoreSystem store;
+        ASSERT_TRUE(store.Open(dir.file()).ok());
+        f.engine.AddSystem(store);
+        SettingsStore::SetInt("Puan", 1);
+        f.Step();
+        ASSERT_EQ(OnDisk(dir.file(), "Puan"), "1");
+        SettingsStore::SetInt("Puan", 2);
+        f.Step();
+        ASSERT_EQ(OnDisk(dir.file(), "Puan"), "1") << "within the second: not yet";
+        c.hold(f.engine);
+        f.Step();
+        EXPECT_EQ(OnDisk(dir.file(), "Puan"), "2");
+        f.engine.RemoveSystem(store);
+    }
 }
 
 TEST(SettingsStore, ASceneChangeCommitsAtOnce) {

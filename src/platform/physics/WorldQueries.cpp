@@ -70,6 +70,46 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+/// The nearest hit only, kept in place: no list, no sort, no allocation. Bullet skips
+/// whatever lies beyond the nearest hit so far. Among hits at the same distance the
+/// collider made first wins, as it does for the general ray test.
+template <class PoseOf>
+struct ClosestCollector : btCollisionWorld::RayResultCallback {
+    const btVector3 from;
+    const void* ignore;
+    PoseOf poseOf;
+    float fraction = 2.0f;
+    Vec3 normal{0};
+    ColliderEntry* hit = nullptr;
+
+    ClosestCollector(const btVector3& f, const void* ig, PoseOf pose)
+        : from(f), ignore(ig), poseOf(pose) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        const btCollisionObject* o = r.m_collisionObject;
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderEntry* c = ColliderOf(o, o->getUserIndex() == kBodyObject ? child : -1);
+        if (!c || !c->collider || !c->shape) return m_closestHitFraction;
+        if (ignore && c->body == ignore) return m_closestHitFraction;
+        if (hit &&
+            (r.m_hitFraction > fraction || (r.m_hitFraction == fraction && c->seq >= hit->seq)))
+            return m_closestHitFraction;
+        if (StartsInside(*c->shape, poseOf(*c), from)) return m_closestHitFraction;
+        const btMatrix3x3& basis = o->getWorldTransform().getBasis();
+        btVector3 local =
+            normalInWorldSpace ? basis.transpose() * r.m_hitNormalLocal : r.m_hitNormalLocal;
+        if (o->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            local = local / static_cast<const btScaledBvhTriangleMeshShape*>(o->getCollisionShape())
+                                ->getLocalScaling();
+        normal = FromBt((basis * local).normalized());
+        fraction = r.m_hitFraction;
+        hit = c;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
 bool RayEnd(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& end) {
     const Vec3 dir = math::Normalize(direction);
     if (dir == Vec3(0) || !(maxDistance > 0)) return false;
@@ -155,8 +195,15 @@ bool PhysicsWorld::ProbeGround(const Vec3& origin, const Vec3& direction, float 
     const BodyEntry* skip = nullptr;
     if (ignore)
         if (auto it = impl_->bodyOf.find(ignore); it != impl_->bodyOf.end()) skip = it->second;
-    auto hits = impl_->CastRay(origin, end, QueryTriggers::Ignore, skip, true);
-    if (hits.empty()) return false;
-    hit = impl_->MakeHit(hits.front(), origin, end);
+    impl_->SyncStructure();
+    impl_->BuildPending();
+    const Impl* world = impl_.get();
+    ClosestCollector collector(ToBt(origin), skip,
+                               [world](const ColliderEntry& c) { return world->WorldPose(c); });
+    collector.m_collisionFilterGroup = kSolidGroup;
+    collector.m_collisionFilterMask = kAllGroups & ~kTriggerGroup;
+    impl_->world.rayTest(ToBt(origin), ToBt(end), collector);
+    if (!collector.hit) return false;
+    hit = impl_->MakeHit({collector.fraction, collector.normal, collector.hit}, origin, end);
     return true;
 }

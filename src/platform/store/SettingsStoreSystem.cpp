@@ -390,6 +390,35 @@ void SettingsStoreSystem::Commit() {
     failureLogged_ = true;
 }
 
+void SettingsStoreSystem::PausedChanged(bool paused) {
+    if (!paused) return;
+    // What the frame set before the pause goes now; the rest of it at its end.
+    pauseSeen_ = true;
+    Commit();
+}
+
+void SettingsStoreSystem::EndOfFrame(Scene&) {
+    const Engine* e = engine();
+    if (!e) {
+        Commit();
+        return;
+    }
+    const float now = e->clock().unscaledTime;
+    const bool attentionLost = e->focusLosses() != focusLossesSeen_ || !e->focused();
+    focusLossesSeen_ = e->focusLosses();
+    const bool due = !committedOnce_ || failedCommits_ > 0 || pauseSeen_ || e->paused() ||
+                     attentionLost || e->quitRequested() ||
+                     !(now - lastCommitTime_ < kCommitInterval);
+    pauseSeen_ = false;
+    if (!due) return;
+    // The interval counts from the first frame with something to save, so a change after
+    // a quiet spell is written at once and the next one a second later at the latest.
+    if (table_.changeCount() == 0) return;
+    committedOnce_ = true;
+    lastCommitTime_ = now;
+    Commit();
+}
+
 SettingsStoreSystem::SaveProblem SettingsStoreSystem::saveProblem() const {
     if (failedCommits_ == 0) return SaveProblem::None;
     if (lastFailureFull_) return SaveProblem::DiskFull;

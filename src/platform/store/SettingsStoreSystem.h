@@ -1,7 +1,8 @@
 #pragma once
 // The settings store behind the SettingsStore facade: a table in memory and, once opened,
 // the profile file it is saved to. Owned by the app (the "store" module) and added to the
-// engine, which commits it at the end of every frame and before a scene is unloaded.
+// engine, which commits it at most once a second while the game runs, and at once when a
+// scene is unloaded, the game is paused, loses focus, goes to the background or quits.
 
 #include <cstddef>
 #include <memory>
@@ -122,8 +123,16 @@ public:
 
     // Runs after every other system, so whatever they set in a frame lands in its commit.
     int order() const override { return OrderOf(SystemOrder::Store); }
-    void EndOfFrame(Scene&) override { Commit(); }
+    /// Commits when a second has passed since the last commit (on the engine's real-time
+    /// clock), when the engine is paused, out of focus or quitting, when attention was lost
+    /// during the frame, and every frame while the last commit failed. Writing every frame
+    /// would cost a transaction per frame and wear the flash of a phone for nothing; a
+    /// kill loses at most the last second of progress.
+    void EndOfFrame(Scene&) override;
     void SceneUnloading(Scene&) override { Commit(); }
+    void PausedChanged(bool paused) override;
+    /// s of real time between commits while the game runs.
+    static constexpr float kCommitInterval = 1.0f;
 
 private:
     class Database;
@@ -134,6 +143,10 @@ private:
     int failedCommits_ = 0;
     bool lastFailureFull_ = false;
     bool lastFailureBusy_ = false;
+    bool committedOnce_ = false;
+    bool pauseSeen_ = false;
+    float lastCommitTime_ = 0.0f;
+    int focusLossesSeen_ = 0;
 };
 
 /// The line shown to the player while progress cannot be saved (empty while it can).
