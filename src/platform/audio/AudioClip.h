@@ -4,6 +4,8 @@
 //
 //   engine_low, engine_mid, engine_high   engine layers at 50, 100 and 160 Hz firing
 //                                         frequency (seamless loops)
+//   engine4_exhaust, engine4_intake       a four-cylinder's exhaust and intake, firing
+//                                         116 times a second (seamless loops)
 //   skid                                  tyre squeal (seamless loop)
 //   crash1, crash2, crash3                light, medium and heavy impacts
 //   gear                                  gear-change clunk with a blow-off hiss
