@@ -153,9 +153,14 @@ void ArabaSesKontrol::UpdateMusic(float timeScale) {
     CanliMuzikKaynak->pitch = timeScale;
 }
 
+void ArabaSesKontrol::OnFixedStep() {
+    const Rigidbody* body = gameObject().GetComponent<Rigidbody>();
+    speedBeforeStep_ = body ? glm::length(body->velocity()) : 0.0f;
+}
+
 void ArabaSesKontrol::OnCollisionEnter(const Contact& contact) {
     if (contact.gameObject && contact.gameObject->name == "Terrain") return;
-    const int v = vehicle::DisplayedSpeed(gameObject().GetComponent<Rigidbody>());
+    const int v = vehicle::DisplayedSpeed(speedBeforeStep_);
     // Whole-number speeds give 1..29, 30..99 and 100 and up; at rest nothing sounds.
     if (v > 0 && v < 30 && ÇokYavaşÇarpmaSesi) ÇokYavaşÇarpmaSesi->Play();
     if (v > 29 && v < 100 && YavaşÇarpmaSesi) YavaşÇarpmaSesi->Play();

@@ -5,7 +5,8 @@
 // motion, up out of it), and the music swaps between an easy and a lively track by speed
 // (with a band between where it keeps what it had). Every pitch follows the time scale,
 // so slow motion slows the sound too; a stopped clock holds the sources where they are.
-// Hitting anything but the terrain plays one of three crash sounds chosen by speed.
+// Hitting anything but the terrain plays one of three crash sounds chosen by the speed
+// the car hit with.
 
 #include <vector>
 
@@ -49,8 +50,13 @@ public:
     static void Describe(TypeInfo& t);
     void OnStart() override;
     void OnFrame() override;
+    void OnFixedStep() override;
     void OnCollisionEnter(const Contact& contact) override;
 
 private:
     void UpdateMusic(float timeScale);
+
+    // m/s of the body as the physics step began: a crash is judged by the speed the car
+    // hit with, not by what is left of it after the impact.
+    float speedBeforeStep_ = 0.0f;
 };
