@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
@@ -66,6 +67,13 @@ AudioSource* ArabaSesKontrol::CreateAudioSource(const AudioClipPtr& clip) {
 }
 
 void ArabaSesKontrol::OnStart() {
+    // A clip that could not be made plays as silence; say so once.
+    for (const AudioClipPtr* clip : {&KaymaSesi, &NormalMuzik, &CanliMuzik, &VitesSesi,
+                                     &AgirCekimBaslangicEfekti, &AgirCekimBitisEfekti})
+        if (!*clip) {
+            Log::Line("ArabaSesKontrol: a sound is missing; the car plays without it");
+            break;
+        }
     KaymaSesiKaynak = CreateAudioSource(KaymaSesi);
     NormalMuzikKaynak = CreateAudioSource(NormalMuzik);
     CanliMuzikKaynak = CreateAudioSource(CanliMuzik);

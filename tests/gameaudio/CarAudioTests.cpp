@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenALBackend.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
@@ -221,6 +222,23 @@ TEST(CarSound, DrivingIntoAWallAtSpeedPlaysTheHeavyCrash) {
     f.Simulate(0.5f);
     EXPECT_TRUE(sound->HızlıÇarpmaSesi->isPlaying());
     EXPECT_FALSE(sound->ÇokYavaşÇarpmaSesi->isPlaying());
+}
+
+TEST(CarSound, AMissingClipIsSaidOnceAndTheCarPlaysOnWithoutIt) {
+    std::vector<std::string> lines;
+    const int sink = Log::AddSink([&lines](const std::string& l) { lines.push_back(l); });
+    CarFixture f({.ground = false, .holdSetUp = true});
+    auto* sound = f.car->GetComponent<ArabaSesKontrol>();
+    sound->KaymaSesi = nullptr;
+    sound->NormalMuzik = nullptr;
+    f.SetUp();
+    f.Simulate(0.5f);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "ArabaSesKontrol: a sound is missing; the car plays without it"),
+              1);
+    EXPECT_FALSE(sound->NormalMuzikKaynak->isPlaying());
+    EXPECT_TRUE(sound->CanliMuzikKaynak->isPlaying());
 }
 
 // ---------------------------------------------------------------- heard on a device

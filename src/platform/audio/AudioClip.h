@@ -50,7 +50,8 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClips {
 public:
     /// The clip made by the recipe of that name, synthesised on first use and cached for
-    /// the rest of the run; null for a name with no recipe. Safe to call from any thread.
+    /// the rest of the run; null for a name with no recipe or a recipe that failed. Safe to
+    /// call from any thread.
     static AudioClipPtr Get(std::string_view name);
     /// Runs the recipe afresh, bypassing the cache (benchmarks). Null for an unknown name.
     static AudioClipPtr Synthesise(std::string_view name);
