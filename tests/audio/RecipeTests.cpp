@@ -13,8 +13,9 @@
 
 namespace {
 
-const std::set<std::string> kLoops{"engine_low", "engine_mid", "engine_high", "skid",
-                                   "pump",       "music_calm", "music_lively"};
+const std::set<std::string> kLoops{"engine_low",     "engine_mid", "engine_high", "engine4_exhaust",
+                                   "engine4_intake", "skid",       "pump",        "music_calm",
+                                   "music_lively"};
 
 std::uint64_t Hash(const AudioClip& clip) {
     std::uint64_t h = 1469598103934665603ULL;
@@ -101,8 +102,8 @@ TEST(ClipRecipes, EngineLayersFireAtTheirBasePitch) {
         const char* name;
         int firingHz;
     };
-    for (const Case c :
-         {Case{"engine_low", 50}, Case{"engine_mid", 100}, Case{"engine_high", 160}}) {
+    for (const Case c : {Case{"engine_low", 50}, Case{"engine_mid", 100}, Case{"engine_high", 160},
+                         Case{"engine4_exhaust", 116}, Case{"engine4_intake", 116}}) {
         SCOPED_TRACE(c.name);
         AudioClipPtr clip = AudioClips::Get(c.name);
         // The loop holds whole cycles, so whole-hertz bins are exact.

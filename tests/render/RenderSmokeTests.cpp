@@ -18,6 +18,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenEffect.h"
 #include "platform/render/Screenshot.h"
 #include "support/SceneFixture.h"
 
@@ -256,6 +257,36 @@ TEST_P(RenderSmoke, ParticlesAndTexturedRoadDraw) {
     ASSERT_EQ(engine.Get<SceneRenderer>(), renderer_.get());
     EXPECT_NE(engine.Get<SceneRenderer>()->TextureId("asphalt"), 0u);
     EXPECT_EQ(renderer_->TextureId("nothing"), 0u);
+}
+
+TEST_P(RenderSmoke, AScreenEffectDarkensTheCornersAndShiftsTheColours) {
+    LookingAlongZ();
+    Sun();
+    const std::string api = GetParam() ? "gles" : "gl";
+    Step(1);
+    const Picture plain = Shoot("effect-off-" + api + ".png");
+    GameObject* look = Make("Gorunum");
+    auto* effect = Add<ScreenEffect>(look);
+    effect->vignette = 0.6f;
+    effect->radius = 0.4f;
+    effect->tint = {0.8f, 0.9f, 1.0f, 1.0f};
+    Step(1);
+    const Picture slowed = Shoot("effect-on-" + api + ".png");
+    ASSERT_EQ(slowed.width, plain.width);
+    // The middle keeps its light but cools: red falls by the tint, blue stays.
+    const Pixel c0 = plain.Centre(), c1 = slowed.Centre();
+    EXPECT_NEAR(c1.r, c0.r * 0.8, 3.0);
+    EXPECT_NEAR(c1.b, c0.b, 3.0);
+    // The corners darken by most of the vignette.
+    const Pixel k0 = plain.At(0, 0), k1 = slowed.At(0, 0);
+    EXPECT_LT(k1.b, k0.b * 0.55);
+    EXPECT_GT(k1.b, 0);
+    // Switched off with its object, the picture is as before.
+    look->SetActive(false);
+    Step(1);
+    const Picture again = Shoot("effect-gone-" + api + ".png");
+    EXPECT_EQ(again.Centre().r, c0.r);
+    EXPECT_EQ(again.At(0, 0).b, k0.b);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderSmoke, ::testing::Values(false, true),

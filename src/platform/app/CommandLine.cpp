@@ -139,6 +139,12 @@ const std::vector<Option>& Options() {
              o.screenshots.emplace_back(frame, v.substr(colon + 1));
              return {};
          }},
+        {"--audio-out", "FILE.wav", "write the mixed sound of the run as a 16-bit WAV",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a file";
+             o.audioOut = v;
+             return {};
+         }},
         {"--log", "FILE", "write log lines to a file as well as stderr",
          [](AppOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "a file";

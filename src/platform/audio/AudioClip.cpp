@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <future>
 #include <map>
 #include <mutex>
@@ -48,8 +49,18 @@ Cache& TheCache() {
 AudioClipPtr AudioClips::Synthesise(std::string_view name) {
     const clip_recipes::Recipe* recipe = FindRecipe(name);
     if (!recipe) return nullptr;
-    return std::make_shared<const AudioClip>(recipe->name, recipe->sampleRate,
-                                             recipe->make(static_cast<float>(recipe->sampleRate)));
+    // A recipe that cannot make its clip (out of memory, a sample gone wrong) leaves the
+    // clip missing: whatever would play it stays silent.
+    std::vector<float> samples;
+    try {
+        samples = recipe->make(static_cast<float>(recipe->sampleRate));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (samples.empty() ||
+        !std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
+        return nullptr;
+    return std::make_shared<const AudioClip>(recipe->name, recipe->sampleRate, std::move(samples));
 }
 
 AudioClipPtr AudioClips::Get(std::string_view name) {

@@ -4,6 +4,8 @@
 //
 //   engine_low, engine_mid, engine_high   engine layers at 50, 100 and 160 Hz firing
 //                                         frequency (seamless loops)
+//   engine4_exhaust, engine4_intake       a four-cylinder's exhaust and intake, firing
+//                                         116 times a second (seamless loops)
 //   skid                                  tyre squeal (seamless loop)
 //   crash1, crash2, crash3                light, medium and heavy impacts
 //   gear                                  gear-change clunk with a blow-off hiss
@@ -48,7 +50,8 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClips {
 public:
     /// The clip made by the recipe of that name, synthesised on first use and cached for
-    /// the rest of the run; null for a name with no recipe. Safe to call from any thread.
+    /// the rest of the run; null for a name with no recipe or a recipe that failed. Safe to
+    /// call from any thread.
     static AudioClipPtr Get(std::string_view name);
     /// Runs the recipe afresh, bypassing the cache (benchmarks). Null for an unknown name.
     static AudioClipPtr Synthesise(std::string_view name);

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenALBackend.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/AppModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -98,8 +99,20 @@ public:
 
     Result<void> Start(Engine& engine, const AppOptions& options) override {
         std::shared_ptr<AudioBackend> backend;
-        // Headless runs never touch a device, so they behave the same on every machine.
-        if (!options.headless) {
+        // A run that records its sound mixes on a loopback device, windowed or headless,
+        // paced by the frame clock, so a headless recording is the same on every machine.
+        if (!options.audioOut.empty()) {
+            auto opened = OpenALBackend::Open({.loopback = true, .capture = true});
+            if (opened) {
+                capture_ = opened.value();
+                backend = capture_;
+                audioOut_ = options.audioOut;
+            } else {
+                Log::Line("audio: " + opened.error() + "; nothing to record");
+            }
+        }
+        // Other headless runs never touch a device, so they behave the same on every machine.
+        if (!backend && !options.headless) {
             auto opened = OpenALBackend::Open({});
             if (opened) {
                 backend = opened.value();
@@ -120,9 +133,16 @@ public:
     void Stop(Engine&) override {
         if (prepare_.joinable()) prepare_.join();
         system_.reset();
+        if (!capture_) return;
+        Result<void> written = WriteWav16(
+            audioOut_, {.sampleRate = capture_->sampleRate(), .samples = capture_->captured()});
+        if (!written) Log::Line("audio: " + written.error());
+        capture_.reset();
     }
 
 private:
+    std::shared_ptr<OpenALBackend> capture_;
+    std::string audioOut_;
     std::unique_ptr<AudioSystem> system_;
     std::jthread prepare_;
 };

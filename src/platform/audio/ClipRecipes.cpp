@@ -98,6 +98,113 @@ std::vector<float> EngineHigh(float sr) {
     return Engine(sr, 160, 0.8f, 303);
 }
 
+// ---------------------------------------------------------------- firing engines
+
+struct EngineShape {
+    int cylinders;
+    int firingHz;  // firings a second at the recording's engine speed
+    struct Resonance {
+        float hz, q, gain;
+    };
+    std::vector<Resonance> resonances;  // the pipes' and the airbox's
+    float body;                         // weight of the low-passed pulses themselves
+    float bodyHz;                       // their low-pass cutoff
+    float noise;                        // combustion noise
+    float peak;                         // the loudest sample: the layers of a car add up
+    std::uint64_t seed;
+};
+
+// An engine as it sounds: one pressure pulse per firing (each cylinder a little stronger or
+// weaker and a little early or late, the same every engine cycle, which gives the uneven
+// rumble of a real crank), heard through the resonances of the exhaust or the intake, with
+// a burst of combustion noise on each firing. One second holds a whole number of engine
+// cycles, and the filters run round the loop twice, so the loop has no seam.
+std::vector<float> FiringEngine(float sr, const EngineShape& e) {
+    const std::size_t n = static_cast<std::size_t>(sr);  // one second
+    Noise rnd(e.seed);
+    std::vector<float> cylinderGain(static_cast<std::size_t>(e.cylinders));
+    std::vector<float> cylinderLag(static_cast<std::size_t>(e.cylinders));
+    for (float& g : cylinderGain) g = rnd.Range(0.85f, 1.15f);
+    for (float& l : cylinderLag) l = rnd.Range(-0.04f, 0.04f);  // of a firing interval
+
+    // The pulse: a fast rise and a decay of about half a millisecond.
+    const std::size_t pulseLen = Samples(0.006f, sr);
+    std::vector<float> pulse(pulseLen);
+    for (std::size_t i = 0; i < pulseLen; ++i) {
+        const float t = static_cast<float>(i) / sr;
+        pulse[i] = (1.0f - std::exp(-t / 0.00012f)) * std::exp(-t / 0.0006f);
+    }
+    const std::size_t burstLen = Samples(0.004f, sr);
+    std::vector<float> pulses(n, 0.0f);
+    std::vector<float> bursts(n, 0.0f);
+    std::vector<float> burst(burstLen);
+    const float interval = sr / static_cast<float>(e.firingHz);
+    for (int k = 0; k < e.firingHz; ++k) {
+        const auto c = static_cast<std::size_t>(k % e.cylinders);
+        // Firings sit mid-interval, so the loop joins where the pipe is quietest.
+        const float at = (static_cast<float>(k) + 0.5f + cylinderLag[c]) * interval;
+        const auto start = static_cast<std::size_t>(std::lround(at + static_cast<float>(n))) % n;
+        AddWrapped(pulses, start, pulse, cylinderGain[c] * rnd.Range(0.95f, 1.05f));
+        for (std::size_t i = 0; i < burstLen; ++i)
+            burst[i] = rnd.Next() * std::exp(-static_cast<float>(i) / (0.0012f * sr));
+        AddWrapped(bursts, start, burst, cylinderGain[c]);
+    }
+    for (std::size_t i = 0; i < n; ++i) pulses[i] += e.noise * bursts[i];
+    // Remove the pulses' mean so the low-pass body carries no offset.
+    float mean = 0.0f;
+    for (float v : pulses) mean += v;
+    mean /= static_cast<float>(n);
+    for (float& v : pulses) v -= mean;
+
+    std::vector<float> s(n, 0.0f);
+    {
+        Svf low;
+        low.Set(e.bodyHz, 0.9f, sr);
+        const std::vector<float> body = FilterLoop(pulses, [&low](float x) { return low(x).low; });
+        for (std::size_t i = 0; i < n; ++i) s[i] += e.body * body[i];
+    }
+    for (const EngineShape::Resonance& r : e.resonances) {
+        Svf band;
+        band.Set(r.hz, r.q, sr);
+        const std::vector<float> rung =
+            FilterLoop(pulses, [&band](float x) { return band(x).band; });
+        for (std::size_t i = 0; i < n; ++i) s[i] += r.gain * rung[i];
+    }
+    Normalise(s, 1.0f);
+    SoftClip(s, 1.4f);
+    Normalise(s, e.peak);
+    return s;
+}
+
+// The player's saloon: a four-cylinder recorded at 3000 rpm as the sound component plays
+// it (a pitch of 0.8625 at that speed), so its loop fires 116 times a second and is heard
+// at 100 Hz, the firing frequency of a four-cylinder at 3000 rpm.
+constexpr int kFourCylinderFiringHz = 116;
+
+std::vector<float> Engine4Exhaust(float sr) {
+    return FiringEngine(
+        sr, {.cylinders = 4,
+             .firingHz = kFourCylinderFiringHz,
+             .resonances = {{160.0f, 2.5f, 0.35f}, {430.0f, 3.0f, 0.2f}, {1150.0f, 4.0f, 0.08f}},
+             .body = 1.0f,
+             .bodyHz = 170.0f,
+             .noise = 0.25f,
+             .peak = 0.56f,
+             .seed = 515});
+}
+
+std::vector<float> Engine4Intake(float sr) {
+    return FiringEngine(
+        sr, {.cylinders = 4,
+             .firingHz = kFourCylinderFiringHz,
+             .resonances = {{620.0f, 4.0f, 0.25f}, {1700.0f, 5.0f, 0.12f}, {3100.0f, 6.0f, 0.05f}},
+             .body = 0.8f,
+             .bodyHz = 150.0f,
+             .noise = 0.6f,
+             .peak = 0.52f,
+             .seed = 616});
+}
+
 // ---------------------------------------------------------------- tyre squeal
 
 // A rubber squeal: a tone near 1.1 kHz wobbling in pitch, chattering in loudness, over a
@@ -603,6 +710,8 @@ const std::vector<clip_recipes::Recipe>& clip_recipes::All() {
         {"engine_low", 22050, EngineLow},
         {"engine_mid", 22050, EngineMid},
         {"engine_high", 22050, EngineHigh},
+        {"engine4_exhaust", 22050, Engine4Exhaust},
+        {"engine4_intake", 22050, Engine4Intake},
         {"skid", 22050, Skid},
         {"crash1", 32000, Crash1},
         {"crash2", 32000, Crash2},

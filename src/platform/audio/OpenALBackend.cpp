@@ -16,6 +16,7 @@ namespace {
 constexpr float kMinPitch = 1e-3f;
 // OpenAL Soft resamples faithfully up to here.
 constexpr float kMaxPitch = 8.0f;
+constexpr float kMixHeadroom = 0.7f;
 
 struct Voice {
     ALuint source = 0;
@@ -115,7 +116,12 @@ Result<std::shared_ptr<OpenALBackend>> OpenALBackend::Open(const Options& option
     alcMakeContextCurrent(d->context);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(0.0f);
+    // A car's engine layers, squeal, a crash and the music can all be at full volume at
+    // once; the whole mix is lowered so even then it stays clear of clipping.
+    alListenerf(AL_GAIN, kMixHeadroom);
     auto backend = std::shared_ptr<OpenALBackend>(new OpenALBackend(std::move(d)));
+    backend->sampleRate_ = options.sampleRate;
+    backend->capture_ = options.loopback && options.capture;
     return backend;
 }
 
@@ -138,6 +144,26 @@ void OpenALBackend::Render(float* out, int frames) {
     if (!device_->renderSamples) return;
     device_->MakeCurrent();
     device_->renderSamples(device_->device, out, frames);
+}
+
+void OpenALBackend::Advance(float seconds) {
+    if (capture_ && seconds > 0.0f) {
+        pendingFrames_ += static_cast<double>(seconds) * sampleRate_;
+        const auto frames = static_cast<int>(pendingFrames_);
+        pendingFrames_ -= frames;
+        if (frames > 0) {
+            const std::size_t at = captured_.size();
+            captured_.resize(at + 2 * static_cast<std::size_t>(frames));
+            Render(captured_.data() + at, frames);
+        }
+    }
+    if (reportedLost_ || !alcIsExtensionPresent(device_->device, "ALC_EXT_disconnect")) return;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device_->device, ALC_CONNECTED, 1, &connected);
+    if (connected == ALC_TRUE) return;
+    // Sources on a lost device go quiet by themselves; the game plays on without sound.
+    Log::Line("audio: the sound device was lost; playing silently");
+    reportedLost_ = true;
 }
 
 VoiceId OpenALBackend::CreateVoice() {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Result.h"
@@ -13,6 +14,9 @@ public:
         /// Mix into memory (Render) instead of a sound card; for tests.
         bool loopback = false;
         int sampleRate = 44100;  ///< Hz, of a loopback device
+        /// Loopback devices only: Advance() mixes the time that passed and keeps the
+        /// samples (captured()), so a run's sound can be written out.
+        bool capture = false;
     };
 
     /// Opens the default device (or a loopback one). Fails on a machine with no sound
@@ -25,6 +29,10 @@ public:
     /// stereo floats (2 × frames values).
     void Render(float* out, int frames);
 
+    /// Interleaved stereo floats mixed by Advance() so far (capturing loopback devices).
+    const std::vector<float>& captured() const { return captured_; }
+    int sampleRate() const { return sampleRate_; }  ///< Hz
+
     const char* name() const override { return "openal"; }
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;
@@ -36,7 +44,9 @@ public:
     VoiceState State(VoiceId voice) const override;
     float Position(VoiceId voice) const override;
     void SetPaused(bool paused) override;
-    void Advance(float) override {}
+    /// A capturing loopback device mixes `seconds` of sound here; any device checks that
+    /// it is still connected (headphones pulled out) and says so once when it is not.
+    void Advance(float seconds) override;
 
     struct Device;  // the OpenAL state, kept out of this header
 
@@ -44,4 +54,9 @@ private:
     explicit OpenALBackend(std::unique_ptr<Device> device);
     std::unique_ptr<Device> device_;
     std::string deviceName_;
+    std::vector<float> captured_;
+    double pendingFrames_ = 0.0;  // part of a frame not mixed yet
+    int sampleRate_ = 44100;
+    bool capture_ = false;
+    bool reportedLost_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputEvents.h"
 
@@ -177,11 +178,17 @@ void InputSystem::OpenSdlDevices() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) OpenController(i);
     }
+    if (!sensor_ && !padAccelerometer_)
+        Log::Line("input: no accelerometer; tilt steering stays level");
 }
 
 void InputSystem::OpenController(int deviceIndex) {
     if (controller_ || !SDL_IsGameController(deviceIndex)) return;
     controller_ = SDL_GameControllerOpen(deviceIndex);
+    // A pad with an accelerometer tilts like a phone held upright.
+    auto* pad = static_cast<SDL_GameController*>(controller_);
+    padAccelerometer_ = pad && SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
+                        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
     ResyncController();
 }
 
@@ -206,6 +213,7 @@ void InputSystem::CloseSdlDevices() {
     if (controller_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
     sensor_ = controller_ = nullptr;
+    padAccelerometer_ = false;
 }
 
 int InputSystem::SdlFingerId(std::int64_t sdlFinger, bool allocate) {
@@ -316,6 +324,7 @@ void InputSystem::FeedSdlEvent(const void* sdlEvent) {
                     static_cast<SDL_GameController*>(controller_))) == e.cdevice.which) {
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
                 controller_ = nullptr;
+                padAccelerometer_ = false;
                 // Unplugged: nothing it held stays held.
                 for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
                     Push({input_event::PadButton{static_cast<GamepadButton>(b), false}});
@@ -335,6 +344,15 @@ void InputSystem::FeedSdlEvent(const void* sdlEvent) {
             if (!IsOpenController(e.caxis.which)) break;
             if (auto a = FromSdlAxis(e.caxis.axis, e.caxis.value))
                 Push({input_event::PadAxis{a->first, a->second}});
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            // The phone's own accelerometer, where there is one, is the tilt.
+            if (sensor_ || !IsOpenController(e.csensor.which) ||
+                e.csensor.sensor != SDL_SENSOR_ACCEL)
+                break;
+            Push({input_event::Accel{AccelerationInScreenAxes(
+                Vec3{e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]},
+                SDL_ORIENTATION_PORTRAIT)}});
             break;
         case SDL_SENSORUPDATE:
             // Only the accelerometer is opened; another sensor's readings are not tilt.

@@ -173,9 +173,10 @@ private:
     std::bitset<kPadButtons> padButtons_, padDown_, padUp_;
     std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> padAxes_{};
 
-    std::optional<Vec3> accel_;   ///< g, from a sensor, a script or a test
-    float simulatedTilt_ = 0.0f;  ///< -1..1, Q/E or the left stick when there is no sensor
-    float horizontal_ = 0.0f;     ///< eased key axes
+    std::optional<Vec3> accel_;      ///< g, from a sensor, a script or a test
+    bool padAccelerometer_ = false;  ///< the open pad reports its tilt
+    float simulatedTilt_ = 0.0f;     ///< -1..1, Q/E or the left stick when there is no sensor
+    float horizontal_ = 0.0f;        ///< eased key axes
     float vertical_ = 0.0f;
     std::vector<std::pair<std::string, float>> axisOverrides_;  ///< held by a script
 

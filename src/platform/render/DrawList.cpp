@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ScreenEffect.h"
 #include "platform/render/Shaders.h"
 
 namespace {
@@ -105,6 +106,7 @@ void DrawList::Clear() {
     static const RenderSettings kDefaultLook;
     look = &kDefaultLook;
     hasCamera = false;
+    screenEffect = nullptr;
     sun = nullptr;
     sunDirection = Vec3(0.0f, -1.0f, 0.0f);
     sunColor = Vec3(0.0f);
@@ -217,6 +219,12 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
                      });
     std::stable_sort(out.transparent.begin(), out.transparent.end(),
                      [](const DrawItem& x, const DrawItem& y) { return x.distance > y.distance; });
+
+    for (const ScreenEffect* e : scene.FindObjectsOfType<ScreenEffect>()) {
+        if (!e->isActiveAndEnabled()) continue;
+        out.screenEffect = e;
+        break;
+    }
 
     // Particles: far systems first, each one's particles back to front.
     for (const ParticleSystem* s : scene.FindObjectsOfType<ParticleSystem>())

@@ -18,6 +18,7 @@
 class Camera;
 class Light;
 class Scene;
+class ScreenEffect;
 struct Material;
 
 /// What the renderer needs to know of a mesh's arrays.
@@ -97,6 +98,8 @@ struct DrawList {
     std::vector<DrawItem> transparent;  ///< in view; back to front
     std::vector<DrawItem> shadowCasters;
     std::vector<ParticleBatch> particles;  ///< systems that have particles, far ones first
+    /// The first active screen effect of the scene, or null: drawn over the picture.
+    const ScreenEffect* screenEffect = nullptr;
 
     void Clear();
 };

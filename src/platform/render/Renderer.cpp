@@ -23,6 +23,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ScreenEffect.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Textures.h"
@@ -127,7 +128,7 @@ struct SceneRenderer::Backend {
     bool failed = false;
     bool gles = false;
     float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
-    Program lit, depth, sky, particle;
+    Program lit, depth, sky, particle, screenEffect;
     GLuint skyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -224,7 +225,8 @@ struct SceneRenderer::Backend {
         if (!Link(lit, shaders::kLitVertex, shaders::kLitFragment) ||
             !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
             !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
-            !Link(particle, shaders::kParticleVertex, shaders::kParticleFragment)) {
+            !Link(particle, shaders::kParticleVertex, shaders::kParticleFragment) ||
+            !Link(screenEffect, shaders::kSkyVertex, shaders::kScreenEffectFragment)) {
             failed = true;
             return false;
         }
@@ -425,6 +427,7 @@ struct SceneRenderer::Backend {
         DrawSky(list, stats);
         DrawSurfaces(list, shadowMatrix, stats);
         DrawParticles(list, stats);
+        DrawScreenEffect(list, width, height, stats);
 
         // Leave the state as the GUI pass expects to find it.
         glBindVertexArray(0);
@@ -561,6 +564,26 @@ struct SceneRenderer::Backend {
         glDepthMask(GL_FALSE);
         drawList(list.transparent);
         glFrontFace(GL_CCW);
+    }
+
+    void DrawScreenEffect(const DrawList& list, int width, int height, RenderStats& stats) {
+        const ScreenEffect* e = list.screenEffect;
+        if (!e) return;
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glUseProgram(screenEffect.id);
+        glUniform3f(screenEffect["uTint"], std::clamp(e->tint.r, 0.0f, 1.0f),
+                    std::clamp(e->tint.g, 0.0f, 1.0f), std::clamp(e->tint.b, 0.0f, 1.0f));
+        glUniform1f(screenEffect["uVignette"], std::clamp(e->vignette, 0.0f, 1.0f));
+        glUniform1f(screenEffect["uRadius"], std::clamp(e->radius, 0.0f, 0.99f));
+        glUniform1f(screenEffect["uAspect"],
+                    static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
     }
 
     // Particles are billboards facing the camera.

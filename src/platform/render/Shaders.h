@@ -164,6 +164,22 @@ void main() {
 }
 )";
 
+// The screen effect, drawn over the picture with a multiplying blend: 1 in the middle
+// falling towards the corners, times the tint.
+inline constexpr const char* kScreenEffectFragment = R"(
+in vec2 vNdc;
+uniform vec3 uTint;
+uniform float uVignette;
+uniform float uRadius;
+uniform float uAspect;
+out vec4 fragColor;
+void main() {
+    vec2 p = vNdc * vec2(uAspect, 1.0) / length(vec2(uAspect, 1.0));
+    float edge = smoothstep(uRadius, 1.0, length(p));
+    fragColor = vec4(uTint * (1.0 - uVignette * edge), 1.0);
+}
+)";
+
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
