@@ -12,15 +12,14 @@ void HaritaNesneTakipEt::Describe(TypeInfo& t) {
     t.Field("yPozisyonu", &HaritaNesneTakipEt::yPozisyonu);
 }
 
-void HaritaNesneTakipEt::OnStart() {
+void HaritaNesneTakipEt::OnFrame() {
+    // Reported at the first frame, not at start: the overhead map hands its follower the
+    // player car at its own start.
     if (!TakipEdilecekNesne && !warned_) {
         warned_ = true;
         Log::Line("HaritaNesneTakipEt: " + gameObject().Path() +
                   " has no object to follow; it stays where it is");
     }
-}
-
-void HaritaNesneTakipEt::OnFrame() {
     if (!TakipEdilecekNesne) return;
     const Vec3 followed = TakipEdilecekNesne->transform().position();
     transform().SetPosition({followed.x, yPozisyonu, followed.z});

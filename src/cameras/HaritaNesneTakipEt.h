@@ -11,7 +11,6 @@ public:
     float yPozisyonu = 0.0f;             ///< m, world height kept
 
     static void Describe(TypeInfo& t);
-    void OnStart() override;
     void OnFrame() override;
 
 private:

@@ -30,10 +30,12 @@ enum Row {
     kGolge,
     kKenar,
     kOlcek,
+    kHarita,
     kRows
 };
-constexpr const char* kCaptions[kRows] = {"muzik", "efekt", "direksiyon", "kontrolboyutu", "fps",
-                                          "gaz",   "dil",   "golge",      "kenar",         "olcek"};
+constexpr const char* kCaptions[kRows] = {"muzik", "efekt", "direksiyon", "kontrolboyutu",
+                                          "fps",   "gaz",   "dil",        "golge",
+                                          "kenar", "olcek", "harita"};
 
 constexpr float kRowHeight = 74.0f;     ///< canvas units
 constexpr float kPanelWidth = 1160.0f;  ///< canvas units
@@ -94,6 +96,8 @@ std::string AyarlarPaneli::Deger(int row) const {
             return OnOff(Oku(KenarYumusatma));
         case kOlcek:
             return std::to_string(Oku(CizimOlcegi)) + " %";
+        case kHarita:
+            return OnOff(Oku(HaritaGoster));
         default:
             return {};
     }
@@ -131,6 +135,9 @@ void AyarlarPaneli::Degistir(int row, int direction) {
             break;
         case kOlcek:
             StepInt(CizimOlcegi, 10 * direction);
+            break;
+        case kHarita:
+            Toggle(HaritaGoster);
             break;
         default:
             break;

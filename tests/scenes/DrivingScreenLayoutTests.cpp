@@ -1,6 +1,6 @@
 // The driving screen of Pist1 as loaded from the game's files, laid out at the phone and
 // tablet sizes the game supports and at every touch-control size: no control may cover
-// another control or the dashboard, and every control stays on the screen.
+// another control, the dashboard or the overhead map, and every control stays on the screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,7 +83,26 @@ TEST_P(DrivingScreenLayout, NoControlCoversAnotherOrTheDashboard) {
         dashboard.push_back({path, go->GetComponent<RectTransform>()->worldRect()});
     }
 
+    // The overhead map is no control, but it must neither cover one nor the dashboard.
+    GameObject* map = fx.scene().FindPath("Harita/Cizim");
+    ASSERT_NE(map, nullptr);
+    const Box mapBox{"Harita/Cizim", map->GetComponent<RectTransform>()->worldRect()};
+    for (const Box& d : dashboard)
+        EXPECT_FALSE(Overlap(mapBox.rect, d.rect))
+            << "the map " << Show(mapBox.rect) << " covers " << d.path << " " << Show(d.rect);
+    dashboard.push_back(mapBox);
+
+    // The follow button sits above the middle band where one finger turns auto-follow
+    // off, so pressing it never turns auto-follow off again.
+    GameObject* follow = fx.scene().FindPath("SurusKontrolleri/TakipDugmesi");
+    ASSERT_NE(follow, nullptr);
+    EXPECT_GE(follow->GetComponent<RectTransform>()->worldRect().yMin(), 0.75f * height)
+        << Show(follow->GetComponent<RectTransform>()->worldRect());
+
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    EXPECT_TRUE(mapBox.rect.xMin() >= 0 && mapBox.rect.yMin() >= 0 &&
+                mapBox.rect.xMax() <= screen.xMax() && mapBox.rect.yMax() <= screen.yMax())
+        << "the map " << Show(mapBox.rect) << " leaves the screen";
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const Box& a = controls[i];
         EXPECT_TRUE(a.rect.xMin() >= 0 && a.rect.yMin() >= 0 && a.rect.xMax() <= screen.xMax() &&
