@@ -16,6 +16,8 @@ using Entry = std::pair<std::string_view, std::string_view>;
 constexpr Entry kTurkce[] = {
     {"basla", "BAŞLA"},
     {"pist1", "PİST 1"},
+    {"pist2", "PİST 2"},
+    {"oyunalani", "OYUN ALANI"},
     {"pistsec", "PİST SEÇ"},
     {"garaj", "GARAJ"},
     {"ayarlar", "AYARLAR"},
@@ -57,6 +59,8 @@ constexpr Entry kTurkce[] = {
 constexpr Entry kIngilizce[] = {
     {"basla", "START"},
     {"pist1", "TRACK 1"},
+    {"pist2", "TRACK 2"},
+    {"oyunalani", "PLAYGROUND"},
     {"pistsec", "CHOOSE A TRACK"},
     {"garaj", "GARAGE"},
     {"ayarlar", "SETTINGS"},

@@ -315,9 +315,11 @@ TEST(Menu, ATrackThatCannotBeLoadedIsLoggedAndTheMenuStaysUsable) {
         std::filesystem::copy(RepoPath("assets"), assets, std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(RepoPath("tests/data/scene/scenes/broken.json"),
                                    assets + "/scenes/bozuk.json");
-        std::ofstream(assets + "/scenes/build.json")
-            << R"({"scenes": ["scenes/menu.json", "scenes/)" << track
-            << R"(", "scenes/garaj.json"]})";
+        // The real build list with the first track swapped, so the garage keeps its index.
+        std::string list = ReadTextFile(RepoPath("assets/scenes/build.json"));
+        list.replace(list.find("scenes/pist1.json"), std::string("scenes/pist1.json").size(),
+                     std::string("scenes/") + track);
+        std::ofstream(assets + "/scenes/build.json") << list;
         const Played run = Play(
             {"--assets", assets, "--frames", "40"},
             {At(10, "click", "MenuCanvas/BaslaButon"), At(20, "click", "MenuCanvas/GarajButon")},
