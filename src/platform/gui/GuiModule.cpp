@@ -14,7 +14,7 @@ public:
     Result<void> Start(Engine& engine, const AppOptions& options) override {
         gui_ = std::make_unique<GuiSystem>();
         gui_->picturesFolder = options.previewsDir;
-        gui_->drawCanvases = !options.hideUi;
+        gui_->drawUi = !options.hideUi;
         engine.AddSystem(*gui_);
         return {};
     }

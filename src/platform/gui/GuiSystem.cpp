@@ -222,14 +222,14 @@ void GuiSystem::EndGui(Scene& scene) {
     if (!im.context || !im.inFrame) return;
     ImGui::SetCurrentContext(im.context);
     // The UI canvases go under everything the GUI pass drew.
-    if (drawCanvases)
+    if (drawUi)
         gui_detail::DrawCanvases(scene, *ImGui::GetBackgroundDrawList(), im.fonts,
                                  im.pixelToDisplay());
     ImGui::End();
     ImGui::Render();
     im.inFrame = false;
     const FramePresenter* presenter = engine() ? engine()->Get<FramePresenter>() : nullptr;
-    if (im.backends && (!presenter || presenter->FrameWanted()))
+    if (im.backends && drawUi && (!presenter || presenter->FrameWanted()))
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

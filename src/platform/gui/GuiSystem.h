@@ -34,8 +34,9 @@ public:
     /// Vertices in the last finished frame's draw lists (0 when nothing was laid out).
     int lastFrameVertexCount() const;
 
-    /// Whether the UI canvases are drawn (off for pictures of the 3D view alone).
-    bool drawCanvases = true;
+    /// Whether the UI is drawn, the canvases and the GUI pass (off for pictures of the 3D
+    /// view alone).
+    bool drawUi = true;
     /// Folder of the pictures the game renders of its own scenes (track previews).
     std::string picturesFolder;
 
