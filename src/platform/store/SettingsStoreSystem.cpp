@@ -408,7 +408,7 @@ void SettingsStoreSystem::EndOfFrame(Scene&) {
     focusLossesSeen_ = e->focusLosses();
     const bool due = !committedOnce_ || failedCommits_ > 0 || pauseSeen_ || e->paused() ||
                      attentionLost || e->quitRequested() ||
-                     !(now - lastCommitTime_ < kCommitInterval);
+                     now - lastCommitTime_ + kCommitMargin >= kCommitInterval;
     pauseSeen_ = false;
     if (!due) return;
     // The interval counts from the first frame with something to save, so a change after

@@ -133,6 +133,9 @@ public:
     void PausedChanged(bool paused) override;
     /// s of real time between commits while the game runs.
     static constexpr float kCommitInterval = 1.0f;
+    /// Sixty frames of 1/60 s add up to a hair under a second in float: a commit due to
+    /// within this margin goes now, not a frame late (s).
+    static constexpr float kCommitMargin = 1e-4f;
 
 private:
     class Database;
