@@ -30,9 +30,15 @@ void InternetBaglantiKontrol::hai() {
 
 Routine InternetBaglantiKontrol::checkInternetConnection(std::function<void(bool)> action) {
     const ConnectivityCheck check = Ads::connectivity();
+    // No address, no check: the sign keeps its scene state.
+    if (check.address.empty()) co_return;
     const std::shared_ptr<WebRequest> request =
         WebRequest::Get(check.address, check.timeoutSeconds);
-    co_await Until([request] { return request->done(); });
+    if (check.waitForAnswer) request->Wait();
+    // The wait holds a plain pointer (the local keeps the request alive): this compiler
+    // destroys a co_await operand's captures twice, which a shared pointer does not survive.
+    const WebRequest* fetch = request.get();
+    co_await Until([fetch] { return fetch->done(); });
     const std::string error = request->error();
     if (!error.empty()) {
         // One line per cause: a network that stays down is not logged every 5 s.

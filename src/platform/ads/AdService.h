@@ -126,8 +126,13 @@ float AdaptiveBannerHeight(float screenWidth, float screenHeight);
 /// Where the connectivity check goes; a setting kept with the ad units, since the check
 /// exists to time the ads of a scene.
 struct ConnectivityCheck {
+    /// Empty: no check is made (headless runs without a settings file).
     std::string address = "http://connectivitycheck.gstatic.com/generate_204";
     float timeoutSeconds = 4.0f;  ///< s, below the check's 5 s period
+    /// Wait for each answer before the next frame. Headless runs, whose frames follow a
+    /// fixed clock rather than real time, do so to repeat byte for byte; their checks
+    /// never overlap.
+    bool waitForAnswer = false;
 };
 
 class AdService : public EngineSystem {

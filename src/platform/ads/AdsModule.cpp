@@ -40,8 +40,12 @@ public:
         } else {
             service_ = std::make_unique<NoAdService>(std::move(units));
         }
-        service_->connectivity = {.address = s.connectivityCheckUrl,
-                                  .timeoutSeconds = s.connectivityTimeoutSeconds};
+        // A headless run reaches the network only when its --config names the address: a
+        // test or benchmark on the default settings repeats byte for byte on any machine.
+        const bool offline = options.headless && !options.configGiven;
+        service_->connectivity = {.address = offline ? "" : s.connectivityCheckUrl,
+                                  .timeoutSeconds = s.connectivityTimeoutSeconds,
+                                  .waitForAnswer = options.headless};
         engine.AddSystem(*service_);
         return {};
     }

@@ -3,17 +3,66 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <list>
 #include <mutex>
+#include <set>
 #include <thread>
 
 struct WebRequest::State {
     std::mutex mutex;
+    std::condition_variable finished;
     std::atomic<bool> done{false};
     std::string error;
     long status = 0;
 };
 
 namespace {
+
+/// The fetches under way. At the end of the program every one still running is told to
+/// stop (curl checks in at least once a second) and waited for, so no worker outlives
+/// the libraries it uses.
+class Workers {
+public:
+    ~Workers() {
+        stopping_ = true;
+        const std::lock_guard lock(mutex_);
+        for (std::thread& t : threads_) t.join();
+    }
+    template <class Fn>
+    void Start(Fn fn) {
+        const std::lock_guard lock(mutex_);
+        const std::lock_guard done(doneMutex_);
+        // Finished workers are joined as new ones start, so the list stays short.
+        std::erase_if(threads_, [this](std::thread& t) {
+            const bool over = finished_.erase(t.get_id()) > 0;
+            if (over) t.join();
+            return over;
+        });
+        threads_.emplace_back([this, fn = std::move(fn)] {
+            fn();
+            const std::lock_guard lock(doneMutex_);
+            finished_.insert(std::this_thread::get_id());
+        });
+    }
+    bool stopping() const { return stopping_; }
+
+private:
+    std::mutex mutex_;
+    std::list<std::thread> threads_;
+    std::mutex doneMutex_;
+    std::set<std::thread::id> finished_;
+    std::atomic<bool> stopping_{false};
+};
+
+Workers& TheWorkers() {
+    static Workers workers;
+    return workers;
+}
+
+int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return TheWorkers().stopping() ? 1 : 0;
+}
 
 size_t Discard(char*, size_t size, size_t count, void*) {
     return size * count;
@@ -42,6 +91,8 @@ void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& 
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads may not take signals
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "koraven");
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
         const CURLcode rc = curl_easy_perform(curl);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         if (rc != CURLE_OK) {
@@ -51,10 +102,13 @@ void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& 
         }
         curl_easy_cleanup(curl);
     }
-    const std::lock_guard lock(state.mutex);
-    state.error = error.empty() && !state.error.empty() ? state.error : error;
-    state.status = status;
-    state.done = true;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.error = error;
+        state.status = status;
+        state.done = true;
+    }
+    state.finished.notify_all();
 }
 
 }  // namespace
@@ -62,10 +116,15 @@ void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string address, float timeoutSeconds) {
     InitCurlOnce();
     auto state = std::make_shared<State>();
-    std::thread([state, address = std::move(address), timeoutSeconds] {
+    TheWorkers().Start([state, address = std::move(address), timeoutSeconds] {
         Fetch(address, timeoutSeconds, *state);
-    }).detach();
+    });
     return std::make_shared<WebRequest>(state);
+}
+
+void WebRequest::Wait() const {
+    std::unique_lock lock(state_->mutex);
+    state_->finished.wait(lock, [this] { return state_->done.load(); });
 }
 
 bool WebRequest::done() const {
