@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "scenarios/GameRun.h"
+#include "scenes/LocalHttpServer.h"
 
 namespace {
 
@@ -145,6 +147,43 @@ TEST(Ads, ARewardRaisedOffTheMainThreadPaysOnce) {
                             {At(10, "click", "MenuCanvas/VideoButon")}, dir);
     ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
     EXPECT_EQ(run.report["profile"]["Puan"], 3000);
+}
+
+TEST(Connectivity, TheMenusSignFollowsARealCheckOfTheConfiguredAddress) {
+    const std::string dir = MakeTempDir();
+    const std::string sign = "MenuCanvas/BaglantiYok:GameObject.activeSelf";
+    struct Case {
+        const char* frames;
+        bool signShown;
+        int failureLines;
+    };
+    // The checks run at 0, 5 and 10 s; the server fails the first two and answers the third.
+    for (const Case c : {Case{"200", true, 1}, Case{"420", true, 1}, Case{"660", false, 1}}) {
+        std::atomic<int> failuresLeft{2};
+        LocalHttpServer server(
+            [&](int) { return HttpAnswer::Status(failuresLeft-- > 0 ? 503 : 204); });
+        const std::string config =
+            WriteFile(dir + "/settings.json",
+                      R"({"connectivity": {"address": ")" + server.url("/generate_204") + R"("}})");
+        const Played run =
+            Play({"--frames", c.frames, "--config", config, "--watch", sign}, {}, dir);
+        ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+        EXPECT_EQ(run.report["objects"][sign], c.signShown) << c.frames << " frames";
+        EXPECT_EQ(Count(run.report["log"], "İnternet bağlantısı yok: HTTP 503"), c.failureLines)
+            << c.frames;
+    }
+}
+
+TEST(Connectivity, AnUnreachableAddressShowsTheSignOnTheTrackAndTheDriveGoesOn) {
+    const std::string dir = MakeTempDir();
+    const std::string sign = "AkisKanvasi/BaglantiYok:GameObject.activeSelf";
+    const std::string config = Settings(dir, R"({"provider": "none"})");
+    const Played run =
+        Play({"--scene", "1", "--seconds", "12", "--config", config, "--watch", sign}, {}, dir);
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+    EXPECT_EQ(run.report["objects"][sign], true);
+    EXPECT_EQ(Count(run.report["log"], "İnternet bağlantısı yok"), 1) << "one line for one cause";
+    EXPECT_EQ(run.report["frames"], 720);
 }
 
 TEST(Ads, BrokenSettingsFilesAreOneMessageAndNeverAHang) {
