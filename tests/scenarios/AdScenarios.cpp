@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -134,8 +135,8 @@ TEST(Ads, ScriptedFailuresAreOneLineEachAndTheGameGoesOn) {
     EXPECT_EQ(Count(run.report["log"], "Reklam gösterildi"), 0);
     EXPECT_GE(Count(run.report["log"], "Reklam yüklenemedi: donus: zaman aşımı"), 1);
     EXPECT_GE(Count(run.report["log"], "Reklam yok: cikis"), 1);
-    EXPECT_EQ(Count(run.report["log"], "Reklam yüklenemedi: video: sunucu hatası"), 1)
-        << "the menu's one request";
+    EXPECT_EQ(Count(run.report["log"], "Reklam yüklenemedi: video: sunucu hatası"), 2)
+        << "one request by the track's out-of-fuel panel, one by the menu's video button";
 }
 
 TEST(Ads, ARewardRaisedOffTheMainThreadPaysOnce) {
@@ -184,6 +185,58 @@ TEST(Connectivity, AnUnreachableAddressShowsTheSignOnTheTrackAndTheDriveGoesOn) 
     EXPECT_EQ(run.report["objects"][sign], true);
     EXPECT_EQ(Count(run.report["log"], "İnternet bağlantısı yok"), 1) << "one line for one cause";
     EXPECT_EQ(run.report["frames"], 720);
+}
+
+/// An empty tank 18 m short of Pist1's only fuel station, with these points.
+Played OutOfFuel(const std::string& dir, int points, const std::vector<nlohmann::json>& script,
+                 const char* frames) {
+    const std::string config = Settings(dir, R"({"provider": "house"})");
+    return Play({"--scene", "1", "--frames", frames, "--config", config, "--set", "Yakit=0",
+                 "--set", "Puan=" + std::to_string(points)},
+                script, dir);
+}
+
+const std::string kTow = "AkisKanvasi/YakitBitti/Panel/Pencere/Cekici";
+const std::string kVideo = "AkisKanvasi/YakitBitti/Panel/Pencere/Video";
+constexpr double kStationZ = -172.0;  ///< m, Pist1's fuel station along the straight
+
+TEST(OutOfFuel, ATowTakesWhatPointsThereAreAndTheCarDrivesOn) {
+    const std::string dir = MakeTempDir();
+    struct Case {
+        int points;
+        int pointsAfterTow;
+    };
+    // Full price, all of a small purse, free with none; with nothing left the tow brings fuel.
+    for (const Case c : {Case{5000, 4700}, Case{100, 0}, Case{0, 0}}) {
+        const Played run =
+            OutOfFuel(dir, c.points, {At(60, "click", kTow), Key(120, "UpArrow", true)}, "121");
+        ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+        EXPECT_EQ(Count(run.report["log"], "Yakıt bitti"), 1) << c.points;
+        EXPECT_EQ(Count(run.report["log"],
+                        "Çekici: " + std::to_string(c.points - c.pointsAfterTow) + " puan"),
+                  1)
+            << c.points;
+        EXPECT_NEAR(run.report["player"]["position"][2].get<double>(), kStationZ, 1.0) << c.points;
+        EXPECT_GT(run.report["profile"]["Yakit"].get<double>(), 0.0) << c.points;
+        // And it drives away: five seconds of gas later it has left the station.
+        const Played drive =
+            OutOfFuel(dir, c.points, {At(60, "click", kTow), Key(120, "UpArrow", true)}, "420");
+        ASSERT_EQ(drive.game.exitCode, 0) << drive.game.err;
+        EXPECT_GT(std::abs(drive.report["player"]["position"][2].get<double>() - kStationZ), 10.0)
+            << c.points;
+    }
+}
+
+TEST(OutOfFuel, TheVideosPointsPayForTheTow) {
+    const std::string dir = MakeTempDir();
+    // The video loads in 1.5 s; pressed at 2 s it ends at 17 s and the tow follows.
+    const Played run = OutOfFuel(dir, 0, {At(120, "click", kVideo)}, "1100");
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+    EXPECT_EQ(Count(run.report["log"], "Çekici: 300 puan"), 1);
+    EXPECT_NEAR(run.report["player"]["position"][2].get<double>(), kStationZ, 1.0);
+    const int points = run.report["profile"]["Puan"].get<int>();
+    EXPECT_LE(points, 1700) << "the rest buys fuel at the station";
+    EXPECT_GT(run.report["profile"]["Yakit"].get<double>(), 0.0);
 }
 
 TEST(Ads, BrokenSettingsFilesAreOneMessageAndNeverAHang) {
