@@ -22,8 +22,8 @@ struct Promo {
 
 // What the house shows: a car of the garage, a track, a feature of the game.
 constexpr Promo kPromos[] = {
-    {"fa:car", "Garajda yeni araba", "Araba2 seni bekliyor: puanlarınla satın al"},
-    {"fa:flag-checkered", "Yeni pist", "Pist2'nin virajlarında drift puanı topla"},
+    {"fa:car", "Garajda yeni araba", "Puanlarınla yeni araba, jant ve spoiler al"},
+    {"fa:flag-checkered", "Pist 1", "Virajlarda drift yap, puan topla"},
     {"fa:paint-brush", "Boya kapıları", "Arabanı yolda yeni bir renge boya"},
 };
 
