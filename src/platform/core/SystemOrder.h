@@ -8,6 +8,7 @@ enum class SystemOrder : int {
     EventPump = -100,    ///< window events first: they feed input and the GUI
     Input = -50,         ///< this frame's keys, pointers and touches
     Renderer = 0,        ///< the 3D image
+    Ads = 5,             ///< ad timers before the updates; ads drawn before the GUI ends
     UiEvents = 10,       ///< pointer events to UI handlers (a scene service)
     Gui = 10,            ///< the GUI pass over the 3D image
     Audio = 30,          ///< sources follow their objects after the frame's updates
