@@ -20,8 +20,11 @@ void ShowVariant(std::string_view name, const std::vector<GameObject*>& objects)
     }
 }
 
-void ShowFittedVariant(const char* key, const std::vector<GameObject*>& objects) {
-    const std::string fitted = SettingsStore::GetString(key);
+void ShowFittedVariant(const profile::StringKey& key, const std::vector<GameObject*>& objects) {
+    // An engine without a store keeps no keys, even just seeded: it shows what a fresh
+    // profile would, as the player-car lookup does, rather than every car at once.
+    const std::string fitted =
+        SettingsStore::HasKey(key.name) ? SettingsStore::GetString(key.name) : key.seed;
     if (fitted.empty()) return;
     const std::string_view stem = std::string_view(fitted).substr(0, fitted.size() - 1);
     bool carried = false;
@@ -36,7 +39,7 @@ void ShowFittedVariant(const char* key, const std::vector<GameObject*>& objects)
         return;
     }
     const std::string first = std::string(stem) + '1';
-    Log::Line(std::string("Garage: no object is named \"") + fitted + "\" (" + key +
+    Log::Line(std::string("Garage: no object is named \"") + fitted + "\" (" + key.name +
               "); showing \"" + first + "\"");
     ShowVariant(first, objects);
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/ProfileKeys.h"
+
 class GameObject;
 
 namespace garage {
@@ -22,7 +24,7 @@ void ShowVariant(std::string_view name, const std::vector<GameObject*>& objects)
 /// active now. A stored name that no object carries (a part removed from the game, a
 /// damaged profile) would hide the whole kind; the kind's first variant (its stem followed
 /// by '1') is shown instead, the profile is left as it is and one line is logged.
-void ShowFittedVariant(const char* key, const std::vector<GameObject*>& objects);
+void ShowFittedVariant(const profile::StringKey& key, const std::vector<GameObject*>& objects);
 
 /// Writes the fitted-part keys that are missing, in the order "Tekerlek", "Spoiler",
 /// "Araba", with the values a fresh profile starts with.

@@ -13,6 +13,6 @@ void SahipOlunanParcalariGoster::Describe(TypeInfo&) {}
 // visited by the spoiler or car pass.
 void SahipOlunanParcalariGoster::OnSetUp() {
     garage::SeedPartKeys();
-    for (const char* key : {profile::Tekerlek.name, profile::Spoiler.name, profile::Araba.name})
+    for (const profile::StringKey& key : {profile::Tekerlek, profile::Spoiler, profile::Araba})
         garage::ShowFittedVariant(key, scene().ActiveObjects());
 }

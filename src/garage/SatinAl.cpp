@@ -65,7 +65,7 @@ void SatınAl::OnSetUp() {
         }
     }
 
-    for (const char* key : {profile::Tekerlek.name, profile::Spoiler.name, profile::Araba.name})
+    for (const profile::StringKey& key : {profile::Tekerlek, profile::Spoiler, profile::Araba})
         garage::ShowFittedVariant(key, scene().ActiveObjects());
 }
 

@@ -77,7 +77,7 @@ TEST_F(ShopTest, TheFittedVariantIsShownAndOnlyItsOwnKindIsHidden) {
     std::vector<GameObject*> objects;
     for (const char* n : names) objects.push_back(Make(n));
     objects[1]->SetActive(false);  // hidden since set-up: the pass shows it again
-    garage::ShowFittedVariant("Tekerlek", objects);
+    garage::ShowFittedVariant(profile::Tekerlek, objects);
     const bool expected[] = {false, true, true, false, true, true};
     for (std::size_t i = 0; i < objects.size(); ++i)
         EXPECT_EQ(objects[i]->activeSelf(), expected[i]) << names[i];
