@@ -165,6 +165,32 @@ TEST_F(ShopTest, TheFittedWheelsButtonLeavesTheOtherWheelsInTheBuyButton) {
     EXPECT_EQ(label->text, "-1500");
 }
 
+TEST_F(ShopTest, OptionButtonsWhoseSceneObjectsAreGoneChangeNothingAndSaySo) {
+    SettingsStore::SetString("Araba", "Araba1");
+    GameObject* first = Make("Araba1");
+    GameObject* second = Make("Araba2");
+    MakeBuyButton();
+    auto* next = Make("SonrakiOtomobil")->AddComponent<GarajArabaDegistir>();
+    next->Araba = {first, second};
+    next->SecenekPuanı = {0, 6000};
+    next->SatınAlSimgesi = &buy->gameObject();
+    auto* wheels = Make("SecenekTeker2")->AddComponent<SecenekAktiflestir>();
+    wheels->SecenekTuru = "Tekerlek";
+    wheels->SecenekAdi = "Teker2";
+    wheels->SecenekPuanı = 1500;
+    fx.scene().Destroy(second);
+    fx.scene().Destroy(&buy->gameObject());
+    fx.Step();
+    log.clear();
+
+    next->Degistir();
+    EXPECT_TRUE(first->activeSelf()) << "the car on show stays when the next one is gone";
+    wheels->Aktiflestir();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(Str("Araba"), "Araba1");
+    EXPECT_FALSE(SettingsStore::HasKey("Puan"));
+}
+
 TEST_F(ShopTest, APurchaseNeedsMorePointsThanThePrice) {
     struct Case {
         const char* what;
