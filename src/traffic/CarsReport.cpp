@@ -50,6 +50,8 @@ public:
         Scene* scene = engine.scene();
         if (!scene) return;
         nlohmann::json cars = nlohmann::json::array();
+        // The player car's name is in the profile, which is read through this engine.
+        const EngineCall call{engine};
         if (const GameObject* player = scene->Find(profile::PlayerCarName()))
             cars.push_back(Entry(*player, true));
         for (const ArabaYolTakipQXT* driver : scene->FindObjectsOfType<ArabaYolTakipQXT>())

@@ -50,12 +50,14 @@ TEST(Pist2, EveryComputerCarCompletesThreeLapsUprightOnTheTrack) {
         SCOPED_TRACE(car.dump());
         EXPECT_GE(car["laps"].get<int>(), 3);
         EXPECT_TRUE(car["upright"].get<bool>());
-        // Inside the town's block of streets, on the ground.
+        // Inside the town's block of streets, on the ground or dropping back onto its route
+        // (a stuck car is put back 5 m above its waypoint, so a run may end mid-drop).
         const auto& p = car["position"];
         EXPECT_GT(p[0].get<double>(), -30);
         EXPECT_LT(p[0].get<double>(), 230);
         EXPECT_LT(std::fabs(p[2].get<double>()), 215);
-        EXPECT_NEAR(p[1].get<double>(), 0.45, 0.5);
+        EXPECT_GT(p[1].get<double>(), 0.0);
+        EXPECT_LT(p[1].get<double>(), 5.5);
     }
     EXPECT_GE(computerCars, 3);
     EXPECT_LE(computerCars, 8);

@@ -35,8 +35,9 @@ public:
     static constexpr const char* kPrefab = "Araba1";
 
     struct Options {
-        Vec3 position{0, 0.47f, 0};  ///< the car's root (m); the wheels touch a ground at 0
-        bool ground = true;          ///< a flat plane at y = 0
+        std::string prefab = kPrefab;  ///< the car prefab placed (its object takes its name)
+        Vec3 position{0, 0.47f, 0};    ///< the car's root (m); the wheels touch a ground at 0
+        bool ground = true;            ///< a flat plane at y = 0
         /// Keys merged onto the car's entry as a scene file writes them, e.g.
         /// {"children": [{"name": "RLTeker", "components": [{"type": "Wheel", "grip": 0.9}]}]}.
         nlohmann::json car = nlohmann::json::object();
@@ -62,7 +63,7 @@ public:
                                   {"mesh", {{"shape", "plane"}, {"size", {4000, 4000}}}}},
                                  {{"type", "MeshCollider"}}}}});
         nlohmann::json car = o.car;
-        car["prefab"] = kPrefab;
+        car["prefab"] = o.prefab;
         car["position"] = {o.position.x, o.position.y, o.position.z};
         objects.push_back(std::move(car));
         for (const nlohmann::json& entry : o.objects) objects.push_back(entry);
@@ -75,8 +76,8 @@ public:
         if (!built) throw std::runtime_error(built.error());
         engine.SetScene(std::move(built.value()));
 
-        this->car = scene().Find(kPrefab);
-        if (!this->car) throw std::runtime_error("the car prefab placed no Araba1");
+        this->car = scene().Find(o.prefab);
+        if (!this->car) throw std::runtime_error("the car prefab placed no " + o.prefab);
         body = this->car->GetComponent<Rigidbody>();
         controller = this->car->GetComponent<CarController>();
         drivetrain = this->car->GetComponent<Drivetrain>();
