@@ -75,9 +75,9 @@ TEST(Economy, ThePaintBoothBesideTheRoadPaintsACarThatTurnsInAndTheNextRunStarts
     // straight through the gate.
     const std::string input = KeyScript(dir, {{2, "UpArrow", true},
                                               {150, "RightArrow", true},
-                                              {190, "RightArrow", false},
-                                              {190, "LeftArrow", true},
-                                              {224, "LeftArrow", false}});
+                                              {198, "RightArrow", false},
+                                              {198, "LeftArrow", true},
+                                              {234, "LeftArrow", false}});
     const GameRun first =
         Drive(profile, "8", {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
     ASSERT_EQ(first.exitCode, 0) << first.err;

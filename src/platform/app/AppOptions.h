@@ -31,6 +31,7 @@ struct AppOptions {
     int height = 720;
     std::string assetsDir;   ///< folder holding scenes/, prefabs/, demo/
     std::string configFile;  ///< config/settings.json
+    std::string cartest;     ///< car prefab whose test figures to print (--cartest)
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

@@ -23,6 +23,7 @@
 #include "platform/render/MeshShapes.h"
 #include "platform/scene/JsonFile.h"
 #include "vehicle/CarController.h"
+#include "vehicle/Wheel.h"
 
 namespace {
 
@@ -83,7 +84,10 @@ public:
         // share of full lock. The keys only give full left, centre or full right, so the
         // driver taps them to keep the controller's steering near that share.
         const CarController* controller = car->GetComponent<CarController>();
-        const float lock = 30.0f * math::kDeg2Rad;
+        // The car's own full lock, as its steered wheel gives it.
+        const Wheel* steered =
+            controller && !controller->wheels.empty() ? controller->wheels[0].get() : nullptr;
+        const float lock = (steered ? steered->maxSteeringAngle : 30.0f) * math::kDeg2Rad;
         const float wanted = math::Clamp(
             std::atan(2.0f * kWheelbase * std::sin(err) / lookAhead) / lock, -1.0f, 1.0f);
         const float current = controller ? controller->steering : 0.0f;
