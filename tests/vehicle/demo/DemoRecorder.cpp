@@ -176,7 +176,12 @@ public:
     const char* name() const override { return "demo recorder"; }
     int order() const override { return 950; }
     Result<void> Start(Engine& engine, const AppOptions& options) override {
-        Result<Json> scene = ReadJsonFile(options.assetsDir + "/scenes/pist1.json");
+        // The road of the scene file the run starts with (another track's test drive),
+        // else Pist1's.
+        const std::string file = options.sceneFile.empty()
+                                     ? options.assetsDir + "/scenes/pist1.json"
+                                     : options.sceneFile;
+        Result<Json> scene = ReadJsonFile(file);
         if (!scene) return Error{scene.error()};
         std::vector<Vec3> points;
         for (const Json& o : scene.value()["objects"])
@@ -186,7 +191,7 @@ public:
                         for (const Json& pt : c["mesh"]["points"])
                             points.emplace_back(pt[0].get<float>(), pt[1].get<float>(),
                                                 pt[2].get<float>());
-        if (points.size() < 3) return Error{"pist1.json: no road points"};
+        if (points.size() < 3) return Error{file + ": no road points"};
         driver_ = std::make_unique<DemoDriver>();
         driver_->line = shapes::SampleClosedSpline(points, 1.0f);
         engine.AddSystem(*driver_);
