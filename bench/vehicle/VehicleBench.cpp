@@ -1,6 +1,7 @@
 // Costs of the car model: one wheel's fixed step, one car's whole fixed step (four
-// wheels, drivetrain, controller and the physics step), and a headless minute of the
-// demo lap on Pist1 in the real game (car-seconds per CPU-second and peak memory).
+// wheels, drivetrain, controller and the physics step), a frame's rebuild of a full ring
+// of skid marks, and a headless minute of the demo lap on Pist1 in the real game
+// (car-seconds per CPU-second and peak memory).
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/MeshFilter.h"
 #include "platform/core/Time.h"
 #include "support/CarFixture.h"
+#include "vehicle/Skidmarks.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +61,27 @@ void BM_CarFixedStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CarFixedStep);
+
+// The mesh of a full ring (1024 sections in four chains, 1020 quads) rebuilt as every
+// frame does; the arrays keep their storage, so no frame allocates once the ring is full.
+void BM_SkidmarksFullRingRebuild(benchmark::State& state) {
+    SceneFixture f;
+    f.scene().BeginBuild();
+    GameObject* go = f.Make("Izler");
+    go->AddComponent<MeshFilter>();
+    Skidmarks* marks = go->AddComponent<Skidmarks>();
+    f.scene().EndBuild();
+    int last[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < marks->maxMarks + 8; ++i)
+        last[i % 4] = marks->AddSkidMark(Vec3(static_cast<float>(i % 4), 0, 0.1f * i),
+                                         Vec3(0, 1, 0), 0.7f, last[i % 4]);
+    for (auto _ : state) {
+        marks->OnFrame();
+        benchmark::DoNotOptimize(marks->drawnSections());
+    }
+    state.counters["quads"] = marks->drawnSections();
+}
+BENCHMARK(BM_SkidmarksFullRingRebuild);
 
 /// Runs the game on the demo lap for a minute of game time and measures the child's CPU.
 /// Every run starts from a fresh profile, as the demo itself does: a profile kept from run

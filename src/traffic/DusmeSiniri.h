@@ -1,13 +1,15 @@
 #pragma once
 // The floor under a track: a car that has left the world and falls below `AltSinir` is
-// stopped and put back on the road at this object's position and rotation (the track's
-// start), so it neither falls for ever nor keeps scoring speed points in free fall.
+// stopped and put back on the road: at the nearest reset point when the track has them,
+// else at this object's position and rotation (the track's start). So it neither falls
+// for ever nor keeps scoring speed points in free fall.
 
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+class ArabaYenile;
 class Rigidbody;
 
 class DusmeSiniri final : public Component {
@@ -23,4 +25,5 @@ public:
 
 private:
     Ref<Rigidbody> body_;
+    Ref<ArabaYenile> yenile_;
 };

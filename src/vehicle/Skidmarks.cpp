@@ -1,11 +1,136 @@
 #include "vehicle/Skidmarks.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Mesh.h"
+#include "platform/core/MeshFilter.h"
 #include "platform/core/TypeInfo.h"
 
 KORAVEN_COMPONENT(Skidmarks);
 
-int Skidmarks::AddSkidMark(const Vec3&, const Vec3&, float, int) {
-    return -1;
+void Skidmarks::Describe(TypeInfo& t) {
+    t.Field("maxMarks", &Skidmarks::maxMarks);
+    t.Field("markWidth", &Skidmarks::markWidth);
+    t.Field("groundOffset", &Skidmarks::groundOffset);
+    t.Field("numMarks", &Skidmarks::numMarks);
 }
 
-void Skidmarks::Describe(TypeInfo&) {}
+namespace {
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+void Skidmarks::OnSetUp() {
+    skidmarks.assign(static_cast<std::size_t>(std::max(maxMarks, 0)), MarkSection{});
+    if (MeshFilter* filter = GetComponent<MeshFilter>(); filter && !filter->mesh) {
+        filter->mesh = std::make_shared<Mesh>();
+        filter->mesh->name = "Skidmarks";
+    }
+}
+
+bool Skidmarks::InRing(int index) const {
+    return index >= 0 && index < numMarks && index > numMarks - maxMarks;
+}
+
+int Skidmarks::AddSkidMark(const Vec3& pos, const Vec3& normal, float intensity, int lastIndex) {
+    intensity = std::min(intensity, 1.0f);
+    // NaN fails this test too: a broken contact ends the wheel's chain.
+    if (!(intensity >= 0.0f)) return -1;
+    if (!Finite(pos) || !Finite(normal)) return -1;
+    if (maxMarks <= 0 || skidmarks.size() != static_cast<std::size_t>(maxMarks)) return -1;
+
+    MarkSection& curr = skidmarks[static_cast<std::size_t>(numMarks % maxMarks)];
+    curr.pos = pos + normal * groundOffset;
+    curr.normal = normal;
+    curr.intensity = intensity;
+    curr.lastIndex = lastIndex;
+
+    // A predecessor that has been overwritten is not drawn, and its slot may be this
+    // very section: its edges would be nonsense, so they are only taken from a live one.
+    if (lastIndex != -1 && InRing(lastIndex)) {
+        MarkSection& last = skidmarks[static_cast<std::size_t>(lastIndex % maxMarks)];
+        const Vec3 dir = curr.pos - last.pos;
+        Vec3 side = math::Cross(dir, normal);
+        const float length = math::Length(side);
+        if (length > 1e-6f)
+            side /= length;
+        else
+            // A wheel spinning on the spot: keep the chain's last direction.
+            side = Vec3(last.tangent.x, last.tangent.y, last.tangent.z);
+        curr.posl = curr.pos + side * (markWidth * 0.5f);
+        curr.posr = curr.pos - side * (markWidth * 0.5f);
+        curr.tangent = Vec4(side, 1.0f);
+        if (last.lastIndex == -1) {
+            last.tangent = curr.tangent;
+            last.posl = curr.posl;
+            last.posr = curr.posr;
+        }
+    }
+    return numMarks++;
+}
+
+void Skidmarks::OnFrame() {
+    Rebuild();
+}
+
+// The mesh object stays the same from frame to frame: the renderer sees its version
+// change and re-uploads the arrays into the buffers it already holds.
+void Skidmarks::Rebuild() {
+    MeshFilter* filter = GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh) return;
+    Mesh& mesh = *filter->mesh;
+    mesh.Clear();
+    drawn_ = 0;
+    if (maxMarks <= 0 || skidmarks.size() != static_cast<std::size_t>(maxMarks)) return;
+
+    const int slots = std::min(numMarks, maxMarks);
+    int k = 0;
+    for (int i = 0; i < slots; ++i) {
+        const MarkSection& s = skidmarks[static_cast<std::size_t>(i)];
+        if (s.lastIndex != -1 && s.lastIndex > numMarks - maxMarks) ++k;
+    }
+    const auto n = static_cast<std::size_t>(k);
+    mesh.vertices.resize(4 * n);
+    mesh.normals.resize(4 * n);
+    mesh.tangents.resize(4 * n);
+    mesh.colors.resize(4 * n);
+    mesh.uv.resize(4 * n);
+    mesh.indices.resize(6 * n);
+
+    std::size_t j = 0;
+    for (int i = 0; i < slots; ++i) {
+        const MarkSection& curr = skidmarks[static_cast<std::size_t>(i)];
+        if (curr.lastIndex == -1 || curr.lastIndex <= numMarks - maxMarks) continue;
+        const MarkSection& last = skidmarks[static_cast<std::size_t>(curr.lastIndex % maxMarks)];
+        const std::size_t b = 4 * j;
+        mesh.vertices[b] = last.posl;
+        mesh.vertices[b + 1] = last.posr;
+        mesh.vertices[b + 2] = curr.posl;
+        mesh.vertices[b + 3] = curr.posr;
+        mesh.normals[b] = mesh.normals[b + 1] = last.normal;
+        mesh.normals[b + 2] = mesh.normals[b + 3] = curr.normal;
+        mesh.tangents[b] = mesh.tangents[b + 1] = last.tangent;
+        mesh.tangents[b + 2] = mesh.tangents[b + 3] = curr.tangent;
+        mesh.colors[b] = mesh.colors[b + 1] = Color{0, 0, 0, last.intensity};
+        mesh.colors[b + 2] = mesh.colors[b + 3] = Color{0, 0, 0, curr.intensity};
+        mesh.uv[b] = Vec2(0, 0);
+        mesh.uv[b + 1] = Vec2(1, 0);
+        mesh.uv[b + 2] = Vec2(0, 1);
+        mesh.uv[b + 3] = Vec2(1, 1);
+        const auto t = static_cast<std::uint32_t>(b);
+        const std::size_t f = 6 * j;
+        mesh.indices[f] = t;
+        mesh.indices[f + 1] = t + 2;
+        mesh.indices[f + 2] = t + 1;
+        mesh.indices[f + 3] = t + 2;
+        mesh.indices[f + 4] = t + 3;
+        mesh.indices[f + 5] = t + 1;
+        ++j;
+    }
+    drawn_ = k;
+    mesh.MarkChanged();
+}

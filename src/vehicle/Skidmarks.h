@@ -1,16 +1,55 @@
 #pragma once
-// The scene's skid-mark builder. Wheels hand it one mark section per sliding step and
-// chain the sections by the index it returns.
+// The scene's skid-mark builder: one triangle mesh holding the tyre marks of every car.
+// Wheels that slip hard enough hand it one mark section per fixed step at their contact
+// point and chain the sections by the index it returns. The sections live in a ring of
+// `maxMarks` slots; every frame the mesh is rebuilt from each chained pair whose earlier
+// section is still in the ring. The vertex alpha carries the mark's strength; the look
+// (a dark, blended material) is the scene's.
+//
+// The builder's object holds a MeshFilter and a MeshRenderer and sits at the world
+// origin without rotation or scale: the vertices are world positions.
+
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
 class Skidmarks final : public Component {
 public:
-    /// Adds a section at `pos` on a surface with `normal`; `intensity` is 0..1 and
-    /// `lastIndex` the section it continues (-1 for a new strip). Returns the new
-    /// section's index, -1 while no strip is built.
+    /// One slot of the ring.
+    struct MarkSection {
+        Vec3 pos{0.0f};          ///< m, contact point lifted by groundOffset along the normal
+        Vec3 normal{0.0f};       ///< ground normal
+        Vec4 tangent{0.0f};      ///< the section's sideways direction and 1
+        Vec3 posl{0.0f};         ///< m, left edge point
+        Vec3 posr{0.0f};         ///< m, right edge point
+        float intensity = 0.0f;  ///< 0..1, the vertex alpha
+        int lastIndex = -1;      ///< previous section of the same chain, -1 where it starts
+    };
+
+    int maxMarks = 1024;         ///< ring size, sections kept
+    float markWidth = 0.275f;    ///< m
+    float groundOffset = 0.02f;  ///< m above the ground, against z-fighting
+    int numMarks = 0;            ///< sections ever added; the next goes to slot numMarks % maxMarks
+    std::vector<MarkSection> skidmarks;  ///< the ring, made at set-up
+
+    /// Adds a section at `pos` on a surface with `normal`; `intensity` is clamped to at
+    /// most 1 and `lastIndex` is the section it continues (-1 for a new chain). Returns
+    /// the new section's index (the running count, not the slot), or -1 when nothing was
+    /// added: a negative intensity, a contact that is not a finite point, or no ring.
     int AddSkidMark(const Vec3& pos, const Vec3& normal, float intensity, int lastIndex);
 
+    /// Sections drawn by the last rebuild (each one quad).
+    int drawnSections() const { return drawn_; }
+
     static void Describe(TypeInfo& t);
+    void OnSetUp() override;
+    void OnFrame() override;
+
+private:
+    /// Whether section `index` is still held by the ring (not yet overwritten).
+    bool InRing(int index) const;
+    void Rebuild();
+
+    int drawn_ = 0;
 };

@@ -127,21 +127,25 @@ TEST(DriverAids, TheSwitchesOfTheDrivingScreenSetTheCarsAids) {
         DrivePist1({Click(10, "ESP"), Click(20, "ESP"), Click(30, "ESPOff"), Click(40, "Drift"),
                     Click(50, "Drift"), Click(60, "Sensor"), Click(70, "Sensor")},
                    80);
-    // At the start: ESP on, normal grips, tilt steering off, the steering arrows shown.
+    // At the start: ESP on, the car's own grips (the driving screen's drift-off values),
+    // tilt steering off, the steering arrows shown.
     EXPECT_TRUE(t.Flag(kTraction, 5));
-    EXPECT_FLOAT_EQ(t.Number(kRearGrip, 5), 1.0f);
+    EXPECT_FLOAT_EQ(t.Number(kFrontGrip, 5), 0.85f);
+    EXPECT_FLOAT_EQ(t.Number(kRearGrip, 5), 1.2f);
     EXPECT_FALSE(t.Flag(kTilt, 5));
     EXPECT_TRUE(t.Flag(kLeftArrow, 5));
     // "ESP" switches it off, and again leaves it off; "ESPOff" switches it on.
     EXPECT_FALSE(t.Flag(kTraction, 15));
     EXPECT_FALSE(t.Flag(kTraction, 25));
     EXPECT_TRUE(t.Flag(kTraction, 35));
-    // Drift mode: traction control off and the drift grips, then back.
+    // Drift mode: traction control off and the drift rear grip, then back. The front grip
+    // stays the car's: the traction helper holds the front wheels at the grip it found when
+    // the car started.
     EXPECT_FALSE(t.Flag(kTraction, 45));
-    EXPECT_FLOAT_EQ(t.Number(kFrontGrip, 45), 1.05f);
+    EXPECT_FLOAT_EQ(t.Number(kFrontGrip, 45), 0.85f);
     EXPECT_FLOAT_EQ(t.Number(kRearGrip, 45), 0.72f);
     EXPECT_TRUE(t.Flag(kTraction, 55));
-    EXPECT_FLOAT_EQ(t.Number(kRearGrip, 55), 1.0f);
+    EXPECT_FLOAT_EQ(t.Number(kRearGrip, 55), 1.2f);
     // Tilt steering hides the steering arrows while it is on.
     EXPECT_TRUE(t.Flag(kTilt, 65));
     EXPECT_FALSE(t.Flag(kLeftArrow, 65));
@@ -197,7 +201,7 @@ TEST(SlowMotion, ADriftHalvesTheTimeScaleWithTheVisualAndItEndsWithTheDrift) {
     const Trace t =
         DrivePist1({Click(2, "Drift"), Key(1, "UpArrow", true), Key(300, "RightArrow", true),
                     Key(300, "Space", true), Key(320, "Space", false)},
-                   520);
+                   580);
     int slowed = 0, after = 0;
     for (int f = 300; f <= t.frames; ++f) {
         const float ts = t.TimeScale(f);

@@ -74,10 +74,10 @@ TEST(Economy, ThePaintBoothBesideTheRoadPaintsACarThatTurnsInAndTheNextRunStarts
     // Straight on past the fuel station, a turn to the right onto the booth's pad, and
     // straight through the gate.
     const std::string input = KeyScript(dir, {{2, "UpArrow", true},
-                                              {142, "RightArrow", true},
-                                              {182, "RightArrow", false},
-                                              {182, "LeftArrow", true},
-                                              {220, "LeftArrow", false}});
+                                              {150, "RightArrow", true},
+                                              {198, "RightArrow", false},
+                                              {198, "LeftArrow", true},
+                                              {234, "LeftArrow", false}});
     const GameRun first =
         Drive(profile, "8", {"--input", input, "--set", "Puan=1000", "--set", "Renk=0"});
     ASSERT_EQ(first.exitCode, 0) << first.err;

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "support/CarFixture.h"
+#include "vehicle/AerodynamicResistance.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/VehicleMath.h"
@@ -70,7 +71,9 @@ TEST(DisplayedSpeed, RoundsHalvesToEven) {
 
 TEST(CarController, SpeedLabelShowsTheDisplayedSpeed) {
     Controller c;
-    c.body->drag = 0.0f;  // the air would take a hair off the speed before the label reads it
+    // The air would take a hair off the speed before the label reads it.
+    c.body->drag = 0.0f;
+    if (auto* air = c.car->GetComponent<AerodynamicResistance>()) air->SetEnabled(false);
     // Speeds whose product with 4.5 comes out exactly at a half in single precision.
     const struct {
         float product;

@@ -38,6 +38,7 @@ struct AppOptions {
     std::string previewsDir;   ///< pictures of the tracks for the menu's cards
     bool hideUi = false;       ///< draw the 3D view without the UI canvases
     std::string audioOut;      ///< WAV file the run's mixed sound goes to (empty: none)
+    std::string cartest;       ///< car prefab whose test figures to print (--cartest)
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

@@ -151,6 +151,13 @@ const std::vector<Option>& Options() {
              o.logFile = v;
              return {};
          }},
+        {"--cartest", "CAR", "print the car's test figures as JSON (a flat test ground, headless)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a car prefab name";
+             o.cartest = v;
+             o.headless = true;
+             return {};
+         }},
         {"--gles", nullptr, "ask for an OpenGL ES 3.0 context",
          [](AppOptions& o, const std::string&) { return Flag(&AppOptions::gles, o); }},
         {"--fullscreen", nullptr, "start in full screen (F11 switches)",

@@ -23,6 +23,7 @@
 #include "platform/render/MeshShapes.h"
 #include "platform/scene/JsonFile.h"
 #include "vehicle/CarController.h"
+#include "vehicle/Wheel.h"
 
 namespace {
 
@@ -83,7 +84,10 @@ public:
         // share of full lock. The keys only give full left, centre or full right, so the
         // driver taps them to keep the controller's steering near that share.
         const CarController* controller = car->GetComponent<CarController>();
-        const float lock = 30.0f * math::kDeg2Rad;
+        // The car's own full lock, as its steered wheel gives it.
+        const Wheel* steered =
+            controller && !controller->wheels.empty() ? controller->wheels[0].get() : nullptr;
+        const float lock = (steered ? steered->maxSteeringAngle : 30.0f) * math::kDeg2Rad;
         const float wanted = math::Clamp(
             std::atan(2.0f * kWheelbase * std::sin(err) / lookAhead) / lock, -1.0f, 1.0f);
         const float current = controller ? controller->steering : 0.0f;
@@ -172,7 +176,12 @@ public:
     const char* name() const override { return "demo recorder"; }
     int order() const override { return 950; }
     Result<void> Start(Engine& engine, const AppOptions& options) override {
-        Result<Json> scene = ReadJsonFile(options.assetsDir + "/scenes/pist1.json");
+        // The road of the scene file the run starts with (another track's test drive),
+        // else Pist1's.
+        const std::string file = options.sceneFile.empty()
+                                     ? options.assetsDir + "/scenes/pist1.json"
+                                     : options.sceneFile;
+        Result<Json> scene = ReadJsonFile(file);
         if (!scene) return Error{scene.error()};
         std::vector<Vec3> points;
         for (const Json& o : scene.value()["objects"])
@@ -182,7 +191,7 @@ public:
                         for (const Json& pt : c["mesh"]["points"])
                             points.emplace_back(pt[0].get<float>(), pt[1].get<float>(),
                                                 pt[2].get<float>());
-        if (points.size() < 3) return Error{"pist1.json: no road points"};
+        if (points.size() < 3) return Error{file + ": no road points"};
         driver_ = std::make_unique<DemoDriver>();
         driver_->line = shapes::SampleClosedSpline(points, 1.0f);
         engine.AddSystem(*driver_);
