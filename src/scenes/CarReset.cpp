@@ -3,15 +3,15 @@
 #include <atomic>
 
 #include "platform/core/GameObject.h"
+#include "traffic/ArabaYenile.h"
 
 namespace {
 std::atomic<int> asked{0};
 }  // namespace
 
-void ResetPlayerCar(GameObject&) {
-    // The car-reset component is not part of the game yet; until it is, a reset
-    // request is counted and the car stays where it is.
+void ResetPlayerCar(GameObject& resetPoints) {
     ++asked;
+    if (ArabaYenile* reset = resetPoints.GetComponent<ArabaYenile>()) reset->Yenile();
 }
 
 int CarResetsAsked() {

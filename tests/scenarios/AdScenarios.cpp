@@ -119,6 +119,26 @@ TEST(Ads, TheRefreshButtonShowsTheReturnInterstitialAndAsksForTheNext) {
     EXPECT_EQ(Count(run.report["log"], "Reklam gösterildi: koraven-return-interstitial"), 2);
 }
 
+TEST(Ads, TheRefreshButtonPutsTheCarOnTheNearestResetPointWithOrWithoutAnAd) {
+    // No ad will load (the scripted unit never fills), and the car is still put back.
+    const std::string dir = MakeTempDir();
+    const std::string config = Settings(
+        dir, R"({"provider": "scripted", "units": {"returnInterstitial": {"fill": false}}})");
+    const std::string place = "Araba1:Transform.position";
+    const Played run =
+        Play({"--scene", "1", "--frames", "220", "--config", config, "--watch", place, "--set",
+              "AyarGorulenIpuclari=15"},
+             {Key(1, "UpArrow", true), Key(150, "UpArrow", false), Key(150, "RightArrow", true),
+              At(200, "click", "AkisKanvasi/YenileButon")},
+             dir);
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+    const auto& p = run.report["objects"][place];
+    ASSERT_TRUE(p.is_array()) << run.report.dump();
+    // Upright on the road's centre line near the start straight, where the reset points are.
+    EXPECT_NEAR(p[0].get<double>(), 0.0, 3.0);
+    EXPECT_LT(p[1].get<double>(), 2.5);
+}
+
 TEST(Ads, ScriptedFailuresAreOneLineEachAndTheGameGoesOn) {
     const std::string dir = MakeTempDir();
     const std::string config = Settings(dir, R"({"provider": "scripted", "units": {
