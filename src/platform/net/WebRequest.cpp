@@ -80,10 +80,8 @@ void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& 
     if (!curl) {
         error = "curl could not start";
     } else {
-        char message[CURL_ERROR_SIZE] = {};
         const long timeoutMs = static_cast<long>(timeoutSeconds * 1000.0f);
         curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -96,7 +94,10 @@ void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& 
         const CURLcode rc = curl_easy_perform(curl);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         if (rc != CURLE_OK) {
-            error = message[0] ? message : curl_easy_strerror(rc);
+            // curl's own words for the cause: its detailed message also names how many
+            // milliseconds the attempt took, so the same cause would read differently each
+            // time and be reported again.
+            error = curl_easy_strerror(rc);
         } else if (status >= 400) {
             error = "HTTP " + std::to_string(status);
         }
