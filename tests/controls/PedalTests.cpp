@@ -15,19 +15,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventTrigger.h"
+#include "support/LogCapture.h"
 
 namespace {
-
-/// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() : id_(Log::AddSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { Log::RemoveSink(id_); }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
 
 /// The gas pedal, 400 units tall with its pivot at the centre, and its travel markers
 /// 100 units above and below the pivot (200 apart).

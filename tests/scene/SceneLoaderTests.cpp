@@ -11,6 +11,7 @@
 #include "platform/scene/PrefabField.h"
 #include "platform/scene/SceneLoader.h"
 #include "scene/Probe.h"
+#include "support/LogCapture.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -27,23 +28,6 @@ std::shared_ptr<PrefabLibrary> Prefabs() {
     return std::make_shared<PrefabLibrary>(DataDir() + "/prefabs");
 }
 
-/// Log lines written while it lives.
-class LogLines {
-public:
-    LogLines() {
-        Log::SetEcho(false);
-        id_ = Log::AddSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogLines() {
-        Log::RemoveSink(id_);
-        Log::SetEcho(true);
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
-
 class FirstScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,7 +42,7 @@ protected:
         return go ? go->GetComponent<Probe>() : nullptr;
     }
 
-    LogLines log;
+    LogCapture log{/*quiet=*/true};
     SceneFixture fixture;
 };
 
@@ -145,7 +129,7 @@ TEST_F(FirstScene, PrefabFieldsInstantiateFreshCopies) {
 }
 
 TEST(SceneLoader, UnresolvedReferenceIsOneLogLineAndNull) {
-    LogLines log;
+    LogCapture log{/*quiet=*/true};
     SceneFixture fixture;
     Result<std::unique_ptr<Scene>> loaded =
         LoadSceneFromFile(DataDir() + "/scenes/unresolved.json", Prefabs());

@@ -21,6 +21,7 @@
 #include "platform/gui/GuiSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
+#include "support/LogCapture.h"
 #include "support/SceneFixture.h"
 #include "support/StoreFixture.h"
 
@@ -80,17 +81,6 @@ std::string ReadAll(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-/// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() : id_(Log::AddSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { Log::RemoveSink(id_); }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
 
 TEST(SettingsStore, ValuesSurviveARestart) {
     ProfileDir dir;

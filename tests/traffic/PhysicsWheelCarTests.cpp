@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "support/LogCapture.h"
 #include "traffic/ArabaKontrol2_QXT.h"
 #include "traffic/ArabaKontrol_QXT.h"
 #include "traffic/Drive.h"
@@ -21,20 +22,6 @@
 using namespace physics_scenes;
 
 namespace {
-
-struct LogLines {
-    LogLines() {
-        id = Log::AddSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogLines() { Log::RemoveSink(id); }
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (const std::string& l : lines) n += l == text ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> lines;
-    int id;
-};
 
 // ------------------------------------------------------------------ followers
 
@@ -54,7 +41,7 @@ struct FollowerFixture : SceneFixture {
 };
 
 TEST(Follower, MovesTenMetresASecondAlongItsForwardAxisTowardsTheWaypoint) {
-    LogLines log;
+    LogCapture log;
     FollowerFixture f({{0, 0, 200}, {0, 0, -200}});
     f.Simulate(2.0f);
     EXPECT_EQ(log.Count("Otobus: 2 dönüş noktası"), 1);
@@ -112,7 +99,7 @@ TEST(Follower, LapsAClosedCircuitForMinutesWithoutDrifting) {
 }
 
 TEST(Follower, ABadCircuitIsSkippedWithOneLogLine) {
-    LogLines log;
+    LogCapture log;
     SceneFixture f;
     GameObject* van = f.Make("Kamyonet");
     f.Add<YolTakipQXT>(van);  // no circuit parent
@@ -336,7 +323,7 @@ TEST(PhysicsWheelCars, GearboxCarAcceleratesSteersAndSlowsItsCar) {
 }
 
 TEST(PhysicsWheelCars, GearboxWithNoRatiosGivesNoTorqueAndOneLogLine) {
-    LogLines log;
+    LogCapture log;
     GearboxFixture f;
     f.k->GearRatio.clear();
     f.Axes(1, 0);

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/LogCapture.h"
 #include "support/SceneFixture.h"
 #include "support/SilentAudio.h"
 #include "traffic/ArabaYolTakipQXT.h"
@@ -24,21 +25,6 @@
 #include "vehicle/Wheel.h"
 
 namespace {
-
-/// Collects the log lines of one test.
-struct LogLines {
-    LogLines() {
-        id = Log::AddSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogLines() { Log::RemoveSink(id); }
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (const std::string& l : lines) n += l == text ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> lines;
-    int id;
-};
 
 // ------------------------------------------------------------------ traffic lights
 
@@ -107,7 +93,7 @@ TEST(TrafficLights, RedLastsTwentyRealSecondsAtHalfTimeScale) {
 }
 
 TEST(TrafficLights, AMissingLampAndAnEmptyListAreSkippedAndReportedOnce) {
-    LogLines log;
+    LogCapture log;
     LightsFixture f;
     f.lights->SarıIşıklar.clear();
     f.lights->YeşilIşıklar.emplace_back(nullptr);
@@ -205,7 +191,7 @@ TEST(WaypointDriver, CoastsWithinFiveMetresOfTheWaypoint) {
 }
 
 TEST(WaypointDriver, AStuckCarIsLiftedAboveItsWaypointAfterTenSeconds) {
-    LogLines log;
+    LogCapture log;
     DriverFixture f({{0, 0, 30}});
     f.body->freezeRotation = true;
     f.Simulate(9.9f);
@@ -242,7 +228,7 @@ TEST(WaypointDriver, BadCircuitsNeitherCrashNorGoNaNAndAreReportedOnce) {
         {"two coincident", {{0, 0, 20}, {0, 0, 20}}, true, nullptr},
     };
     for (const Case& c : cases) {
-        LogLines log;
+        LogCapture log;
         DriverFixture f(c.points, c.parent);
         f.Simulate(12.0f);
         EXPECT_TRUE(f.Finite()) << c.name;

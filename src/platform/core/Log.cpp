@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct SinkEntry {
     Log::Sink sink;
 };
 struct LogState {
+    // Lines may come from worker threads (a network check, an ad adapter's callback), so
+    // the sink list and stderr are written under one lock. It is recursive because a sink
+    // may itself log, or add and remove sinks.
+    std::recursive_mutex mutex;
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool echo = true;
@@ -23,6 +28,7 @@ LogState& State() {
 void Log::Line(std::string_view text) {
     LogState& s = State();
     const std::string line(text);
+    const std::scoped_lock lock(s.mutex);
     if (s.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -34,15 +40,19 @@ void Log::Line(std::string_view text) {
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();
+    const std::scoped_lock lock(s.mutex);
     s.sinks.push_back({s.nextId, std::move(sink)});
     return s.nextId++;
 }
 
 void Log::RemoveSink(int id) {
-    auto& sinks = State().sinks;
-    std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
+    LogState& s = State();
+    const std::scoped_lock lock(s.mutex);
+    std::erase_if(s.sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
 void Log::SetEcho(bool echo) {
-    State().echo = echo;
+    LogState& s = State();
+    const std::scoped_lock lock(s.mutex);
+    s.echo = echo;
 }

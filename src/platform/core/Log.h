@@ -1,6 +1,7 @@
 #pragma once
 // The game's log: single short lines. Lines go to stderr and to every sink
-// (the headless report, a log file, the on-screen console).
+// (the headless report, a log file, the on-screen console). Safe to call from any
+// thread; sinks run on the thread that logs, one line at a time.
 
 #include <functional>
 #include <string>
