@@ -4,10 +4,12 @@
 #include <string>
 
 #include "cameras/InceDekor.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "profile/PlayerCar.h"
 
 namespace {
@@ -59,7 +61,14 @@ void ThinSceneryFader::OnRender(Scene&) {
     if (marked_.empty()) return;
     // A fade is a matter of the view, so it runs in real time: slow motion or a pause
     // does not leave a post half faded in front of the car.
-    const float dt = Time::unscaledDeltaTime();
+    sinceUpdate_ += Time::unscaledDeltaTime();
+    // Nor does it matter on a frame that is not drawn (most frames of a headless run):
+    // the time is kept for the next frame that is.
+    const Engine* engine = EngineCall::engine();
+    const FramePresenter* presenter = engine ? engine->Get<FramePresenter>() : nullptr;
+    if (presenter && !presenter->FrameWanted()) return;
+    const float dt = sinceUpdate_;
+    sinceUpdate_ = 0.0f;
     const Camera* camera = FindCar() ? Camera::main() : nullptr;
     Vec3 eye(0.0f), carAt(0.0f), targetAt(0.0f);
     if (camera) {

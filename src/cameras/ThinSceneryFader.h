@@ -3,7 +3,8 @@
 // moved and before the scene is drawn, it takes the lines from the view's camera to the
 // player car and to the car's camera target, and fades out each marked object (InceDekor)
 // whose bounds one of those lines crosses; the others come back. The scene creates it when
-// the first marked object is enabled. It allocates nothing from frame to frame.
+// the first marked object is enabled. Its own work allocates nothing from frame to frame;
+// on frames that are not drawn it does nothing.
 
 #include <cstdint>
 #include <vector>
@@ -35,4 +36,5 @@ private:
     Ref<GameObject> car_;
     Ref<GameObject> carTarget_;
     std::int64_t nextCarSearch_ = 0;  ///< frame of the next look for a car not yet found
+    float sinceUpdate_ = 0.0f;        ///< s of real time since the fades last moved
 };
