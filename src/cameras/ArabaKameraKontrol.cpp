@@ -23,6 +23,9 @@ namespace {
 /// m/s: the target rising or falling faster than this is on a ramp or in the air; the
 /// road's bumps and the suspension move it far slower.
 constexpr float kJumpRate = 1.0f;
+/// m: a height change larger than this in one step is the car being put somewhere else,
+/// not driven there.
+constexpr float kPutBackStep = 0.5f;
 }  // namespace
 
 std::string FieldCodec<RaycastHit>::Read(const Json&, RaycastHit& out, LoadContext&) {
@@ -91,6 +94,11 @@ void ArabaKameraKontrol::OnStart() {
     if (RayCastNoktasi)
         RayCastNoktasi->transform().SetPositionAndRotation(transform().position(),
                                                            transform().rotation());
+}
+
+void ArabaKameraKontrol::OnEnable() {
+    lifted_ = false;
+    knowsTargetHeight_ = false;
 }
 
 void ArabaKameraKontrol::OnFixedStep() {
@@ -211,9 +219,12 @@ bool ArabaKameraKontrol::Airborne() const {
 
 float ArabaKameraKontrol::FollowHeight(float height, float dt) {
     if (!(dt > 0.0f)) return airLift();
-    const float rate = knowsTargetHeight_ ? (height - lastTargetHeight_) / dt : 0.0f;
+    // A car put back on the road (or a first step) has no height to come from.
+    const bool driven = knowsTargetHeight_ && std::fabs(height - lastTargetHeight_) <= kPutBackStep;
+    const float rate = driven ? (height - lastTargetHeight_) / dt : 0.0f;
     lastTargetHeight_ = height;
     knowsTargetHeight_ = true;
+    if (!driven) lifted_ = false;
     if (!(HavadaYayHizi > 0.0f)) {
         lifted_ = false;
         return 0.0f;

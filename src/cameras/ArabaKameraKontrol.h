@@ -64,6 +64,8 @@ public:
 
     static void Describe(TypeInfo& t);
     void OnStart() override;
+    /// Switched back to: the car's height is taken afresh, with nothing to catch up.
+    void OnEnable() override;
     void OnFixedStep() override;
 
     void OnFrame() override;

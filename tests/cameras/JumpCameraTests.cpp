@@ -45,16 +45,22 @@ protected:
         ASSERT_EQ(wheels.size(), 4u);
     }
 
-    /// Puts the car on the road 45 m short of the first ramp, heading at it at `speed`.
-    void SendAtTheRamp(float speed) {
-        const GameObject* ramp = f.scene().Find("Rampa1");
+    /// Puts the car on the road 45 m short of a ramp, heading up it at `speed`, with the
+    /// chase camera already behind it.
+    void SendAtTheRamp(const char* name, float speed) {
+        const GameObject* ramp = f.scene().Find(name);
         ASSERT_TRUE(ramp);
-        const Vec3 r = ramp->transform().position();
-        car->transform().SetPositionAndRotation({r.x, 0.47f, r.z - 45.0f}, Quat(1, 0, 0, 0));
+        // A ramp rises along its own forward axis.
+        const float yaw = ramp->transform().eulerAngles().y;
+        const Quat heading = math::FromEuler({0.0f, yaw, 0.0f});
+        const Vec3 forward = heading * math::kForward;
+        const Vec3 start = ramp->transform().position() - forward * 45.0f;
+        car->transform().SetPositionAndRotation({start.x, 0.47f, start.z}, heading);
         Rigidbody* body = car->GetComponent<Rigidbody>();
-        body->SetVelocity({0, 0, speed});
+        body->SetVelocity(forward * speed);
         body->SetAngularVelocity({0, 0, 0});
         car->GetComponent<CarController>()->Gaz = true;
+        chase->transform().SetEulerAngles({chase->y, yaw, 0.0f});
     }
 
     Sample Take() const {
@@ -86,8 +92,10 @@ protected:
     std::vector<Wheel*> wheels;
 };
 
-TEST_F(Pist1Jump, TheCarRisesInTheViewOnTheJumpAndTheCameraCatchesUpAfterLanding) {
-    SendAtTheRamp(27.0f);
+class Pist1Jumps : public Pist1Jump, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Pist1Jumps, TheCarRisesInTheViewAndTheCameraCatchesUpAfterLanding) {
+    SendAtTheRamp(GetParam(), 27.0f);
     const std::vector<Sample> run = Drive(6.0f);
 
     // The jump: from where the car starts up the ramp to where it is back on the road.
@@ -131,15 +139,33 @@ TEST_F(Pist1Jump, TheCarRisesInTheViewOnTheJumpAndTheCameraCatchesUpAfterLanding
     for (auto s = settled; s != settled + 10; ++s) EXPECT_EQ(s->lift, 0.0f) << s - run.begin();
 }
 
+INSTANTIATE_TEST_SUITE_P(BothRamps, Pist1Jumps, ::testing::Values("Rampa1", "Rampa2"));
+
 TEST_F(Pist1Jump, WithTheSpringOffTheCameraRidesRigidlyThroughTheJump) {
     chase->HavadaYayHizi = 0.0f;
-    SendAtTheRamp(27.0f);
+    SendAtTheRamp("Rampa1", 27.0f);
     bool flew = false;
     for (const Sample& s : Drive(3.0f)) {
         flew = flew || s.airborne;
         EXPECT_EQ(s.lift, 0.0f);
     }
     EXPECT_TRUE(flew);
+}
+
+TEST_F(Pist1Jump, ACarPutBackOnTheRoadDoesNotSendTheCameraFlying) {
+    f.Simulate(1.0f, kStep);
+    ASSERT_EQ(chase->airLift(), 0.0f);
+    // As the refresh button does: 1.5 m above the road, to drop onto its wheels.
+    car->transform().SetPosition(car->transform().position() + Vec3(0, 1.5f, 0));
+    f.Step(1, kStep);
+    const Sample dropped = Take();
+    EXPECT_EQ(dropped.lift, 0.0f) << "nothing to catch up with at once";
+    const std::vector<Sample> run = Drive(3.0f);
+    // The camera comes down with the car, never above where the car was put.
+    float highest = dropped.cameraY;
+    for (const Sample& s : run) highest = std::max(highest, s.cameraY);
+    EXPECT_LE(highest, dropped.cameraY + 0.01f);
+    EXPECT_EQ(run.back().lift, 0.0f);
 }
 
 }  // namespace
