@@ -32,23 +32,23 @@ void InceDekor::OnDisable() {
 }
 
 void InceDekor::Gather() {
-    parts_.clear();
+    pieces_.clear();
     ownAlpha_.clear();
     for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) {
         const MeshFilter* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
-        Part part{.renderer = r};
-        part.lo = part.hi = filter->mesh->vertices.front();
+        Piece piece{.renderer = r};
+        piece.lo = piece.hi = filter->mesh->vertices.front();
         for (const Vec3& v : filter->mesh->vertices) {
-            part.lo = glm::min(part.lo, v);
-            part.hi = glm::max(part.hi, v);
+            piece.lo = glm::min(piece.lo, v);
+            piece.hi = glm::max(piece.hi, v);
         }
         // The object's own copies of its materials, so that only this object fades.
         std::vector<Material>& mats = r->materials();
-        part.firstAlpha = ownAlpha_.size();
-        part.materialCount = mats.size();
+        piece.firstAlpha = ownAlpha_.size();
+        piece.materialCount = mats.size();
         for (const Material& m : mats) ownAlpha_.push_back(m.color.a);
-        parts_.push_back(part);
+        pieces_.push_back(piece);
     }
     gathered_ = true;
 }
@@ -56,13 +56,13 @@ void InceDekor::Gather() {
 bool InceDekor::WorldBounds(Vec3& lo, Vec3& hi) {
     if (!gathered_) Gather();
     bool any = false;
-    for (const Part& part : parts_) {
-        const MeshRenderer* r = part.renderer.get();
+    for (const Piece& piece : pieces_) {
+        const MeshRenderer* r = piece.renderer.get();
         if (!r || !r->isActiveAndEnabled()) continue;
         // The box round the turned local box: never smaller than the mesh itself.
         const Mat4 model = r->transform().localToWorldMatrix();
-        const Vec3 centre = Vec3(model * Vec4((part.lo + part.hi) * 0.5f, 1.0f));
-        const Vec3 half = (part.hi - part.lo) * 0.5f;
+        const Vec3 centre = Vec3(model * Vec4((piece.lo + piece.hi) * 0.5f, 1.0f));
+        const Vec3 half = (piece.hi - piece.lo) * 0.5f;
         const Mat3 turn(model);
         const Vec3 extent =
             glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
@@ -91,11 +91,11 @@ void InceDekor::Fade(bool inTheWay, float dt) {
 
 void InceDekor::ApplyAlpha() {
     if (!gathered_) Gather();
-    for (const Part& part : parts_) {
-        MeshRenderer* r = part.renderer.get();
+    for (const Piece& piece : pieces_) {
+        MeshRenderer* r = piece.renderer.get();
         if (!r) continue;
         std::vector<Material>& mats = r->materials();
-        if (mats.size() != part.materialCount) {
+        if (mats.size() != piece.materialCount) {
             // Someone gave the renderer new materials: take their alphas afresh.
             Gather();
             ApplyAlpha();
@@ -104,6 +104,6 @@ void InceDekor::ApplyAlpha() {
         // Back at 1 the alpha is the scene's own again, exactly, so the object is drawn
         // opaque as before.
         for (std::size_t i = 0; i < mats.size(); ++i)
-            mats[i].color.a = ownAlpha_[part.firstAlpha + i] * Gorunurluk;
+            mats[i].color.a = ownAlpha_[piece.firstAlpha + i] * Gorunurluk;
     }
 }

@@ -39,7 +39,7 @@ public:
     void Fade(bool inTheWay, float dt);
 
 private:
-    struct Part {
+    struct Piece {
         Ref<MeshRenderer> renderer;
         Vec3 lo{0.0f}, hi{0.0f};  ///< m, the mesh's bounds in the renderer's own space
         std::size_t firstAlpha = 0, materialCount = 0;
@@ -49,7 +49,7 @@ private:
     void Gather();
     void ApplyAlpha();
 
-    std::vector<Part> parts_;
+    std::vector<Piece> pieces_;
     std::vector<float> ownAlpha_;  ///< each material's alpha as the scene gave it
     bool gathered_ = false;
 };
