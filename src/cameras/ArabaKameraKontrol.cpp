@@ -1,6 +1,7 @@
 #include "cameras/ArabaKameraKontrol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,8 +15,18 @@
 #include "platform/physics/Rigidbody.h"
 #include "profile/PlayerCar.h"
 #include "vehicle/CarController.h"
+#include "vehicle/Wheel.h"
 
 KORAVEN_COMPONENT(ArabaKameraKontrol);
+
+namespace {
+/// m/s: the target rising or falling faster than this is on a ramp or in the air; the
+/// road's bumps and the suspension move it far slower.
+constexpr float kJumpRate = 1.0f;
+/// m: a height change larger than this in one step is the car being put somewhere else,
+/// not driven there.
+constexpr float kPutBackStep = 0.5f;
+}  // namespace
 
 std::string FieldCodec<RaycastHit>::Read(const Json&, RaycastHit& out, LoadContext&) {
     out = RaycastHit{};
@@ -52,6 +63,9 @@ void ArabaKameraKontrol::Describe(TypeInfo& t) {
     t.Field("pointer_y", &ArabaKameraKontrol::pointer_y);
     t.Field("RayCastNoktasi", &ArabaKameraKontrol::RayCastNoktasi);
     t.Field("hit", &ArabaKameraKontrol::hit);
+    t.Field("HavadaYayHizi", &ArabaKameraKontrol::HavadaYayHizi);
+    t.Field("HavadaSonum", &ArabaKameraKontrol::HavadaSonum);
+    t.Field("InisYayHizi", &ArabaKameraKontrol::InisYayHizi);
 }
 
 float ArabaKameraKontrol::ClampAngle(float angle, float min, float max) {
@@ -65,6 +79,9 @@ void ArabaKameraKontrol::OnStart() {
     ArabaNesnesi = scene().Find(car);
     GameObject* target = scene().Find(car + "KameraHedefi");
     Hedef = target ? &target->transform() : nullptr;
+    wheels_.clear();
+    if (ArabaNesnesi)
+        for (Wheel* w : ArabaNesnesi->GetComponentsInChildren<Wheel>()) wheels_.push_back(w);
 
     Transformum = &transform();
     const Vec3 euler = transform().eulerAngles();
@@ -77,6 +94,11 @@ void ArabaKameraKontrol::OnStart() {
     if (RayCastNoktasi)
         RayCastNoktasi->transform().SetPositionAndRotation(transform().position(),
                                                            transform().rotation());
+}
+
+void ArabaKameraKontrol::OnEnable() {
+    lifted_ = false;
+    knowsTargetHeight_ = false;
 }
 
 void ArabaKameraKontrol::OnFixedStep() {
@@ -105,7 +127,9 @@ void ArabaKameraKontrol::OnFixedStep() {
     const Quat rotation = math::FromEuler({y, x, z});
     const Vec3 right = rotation * math::kRight;
     const Vec3 forward = rotation * math::kForward;
-    const Vec3 centre = target.position() + Vec3(0.0f, hedefYükseklik, 0.0f) + right * hedefSağ;
+    const float lift = FollowHeight(target.position().y, dt);
+    const Vec3 centre =
+        target.position() + Vec3(0.0f, hedefYükseklik + lift, 0.0f) + right * hedefSağ;
     camera.SetPositionAndRotation(centre - forward * (mesafe - distmod), rotation);
 
     if (!RayCastNoktasi) return;
@@ -178,4 +202,62 @@ void ArabaKameraKontrol::TestObstacle(float dt) {
 void ArabaKameraKontrol::Regrow(float step) {
     // Backing out stops exactly at the longest distance, never past it.
     mesafe = mesafe < maxmesafe ? std::min(mesafe + step, maxmesafe) : maxmesafe;
+}
+
+bool ArabaKameraKontrol::Airborne() const {
+    // A wheel off the ground has no suspension force at all; on the ground the spring
+    // always pushes.
+    bool any = false;
+    for (const Ref<Wheel>& ref : wheels_) {
+        const Wheel* w = ref.get();
+        if (!w || !w->isActiveAndEnabled()) continue;
+        if (w->suspensionForce != Vec3(0.0f)) return false;
+        any = true;
+    }
+    return any;
+}
+
+float ArabaKameraKontrol::FollowHeight(float height, float dt) {
+    if (!(dt > 0.0f)) return airLift();
+    // A car put back on the road (or a first step) has no height to come from.
+    const bool driven = knowsTargetHeight_ && std::fabs(height - lastTargetHeight_) <= kPutBackStep;
+    const float rate = driven ? (height - lastTargetHeight_) / dt : 0.0f;
+    lastTargetHeight_ = height;
+    knowsTargetHeight_ = true;
+    if (!driven) lifted_ = false;
+    if (!(HavadaYayHizi > 0.0f)) {
+        lifted_ = false;
+        return 0.0f;
+    }
+    // A jump: the car is off the ground, or going up (a ramp) or down faster than road
+    // bumps ever move it.
+    const bool jumping = Airborne() || std::fabs(rate) > kJumpRate;
+
+    if (!lifted_) {
+        if (!jumping) return 0.0f;
+        // Leave the car at its height and vertical speed, so the view does not kink.
+        lifted_ = true;
+        liftHeight_ = height;
+        liftRate_ = rate;
+        return 0.0f;
+    }
+    // A spring towards the car's height and vertical speed: soft through the jump, so the
+    // car rises in the view on the way up and sinks back on the way down; stiff and
+    // critically damped once the car is back on the road.
+    const float w = jumping ? HavadaYayHizi : std::max(InisYayHizi, HavadaYayHizi);
+    const float damping = jumping ? std::max(HavadaSonum, 0.0f) : 1.0f;
+    const float accel = w * w * (height - liftHeight_) + 2.0f * damping * w * (rate - liftRate_);
+    liftRate_ += accel * dt;
+    liftHeight_ += liftRate_ * dt;
+
+    const float lift = liftHeight_ - height;
+    // Back at the car within a millimetre and moving with it: ride rigidly again. Far off
+    // (the car was put back on the road elsewhere) there is nothing to catch up with.
+    const bool caughtUp =
+        !jumping && std::fabs(lift) < 1e-3f && std::fabs(liftRate_ - rate) < 0.05f;
+    if (caughtUp || std::fabs(lift) > 5.0f) {
+        lifted_ = false;
+        return 0.0f;
+    }
+    return lift;
 }

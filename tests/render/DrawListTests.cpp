@@ -143,7 +143,9 @@ TEST_F(DrawListTest, ShadowCastersAreChosenByTheShadowVolumeNotTheView) {
     Box("JustBehind", {0, 0, -5});
     Box("FarAway", {0, 0, -500});
     Box("NoShadow", {1, 0, 10})->castShadows = false;
-    Box("Glass", {-1, 0, 10}, {.color = {1, 1, 1, 0.5f}});
+    Box("Glass", {-1, 0, 10}, {.color = {1, 1, 1, 0.5f}, .transparent = true});
+    // A solid surface faded for a while is still there: it keeps its shadow.
+    Box("Faded", {2, 0, 10}, {.color = {1, 1, 1, 0.5f}});
 
     const DrawList& list = Build();
     ASSERT_TRUE(list.shadows);
@@ -154,6 +156,8 @@ TEST_F(DrawListTest, ShadowCastersAreChosenByTheShadowVolumeNotTheView) {
     EXPECT_FALSE(Has(list.shadowCasters, "NoShadow"));
     EXPECT_TRUE(Has(list.opaque, "NoShadow"));
     EXPECT_FALSE(Has(list.shadowCasters, "Glass"));
+    EXPECT_TRUE(Has(list.shadowCasters, "Faded"));
+    EXPECT_TRUE(Has(list.transparent, "Faded"));
 }
 
 TEST_F(DrawListTest, NoShadowMapWithoutAShadowCastingSun) {

@@ -203,6 +203,9 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
                                 model,         distance,  r->receiveShadows, r->castShadows};
             if (mat->blended()) {
                 if (seen) out.transparent.push_back(item);
+                // A solid surface faded for a while (a post in front of the car) keeps its
+                // shadow, so the shadow does not blink as the fade starts and ends.
+                if (casts && !mat->transparent) out.shadowCasters.push_back(item);
                 continue;
             }
             if (seen) out.opaque.push_back(item);
