@@ -309,6 +309,31 @@ Json ThumbTurn(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string&
             {"recovers", recovers}};
 }
 
+/// From a steady `speed` (displayed), full right lock and the handbrake pulled for 2 s with
+/// the throttle held: the way a player slides the car on purpose. Then both let go for 3 s.
+Json HandbrakeTurn(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car,
+                   int speed) {
+    Run r(prefabs, car, Aids{});
+    while (r.shown() < speed && r.time() < 40.0f) {
+        r.Hold(static_cast<float>(speed) + 3.0f);
+        r.Step();
+    }
+    r.controller().Gaz = false;
+    r.Key(KeyCode::UpArrow, true);
+    r.Key(KeyCode::RightArrow, true);
+    r.Key(KeyCode::Space, true);
+    float maxSlip = 0.0f;
+    const float start = r.time();
+    while (r.time() - start < 2.0f) {
+        r.Step();
+        maxSlip = std::max(maxSlip, std::fabs(r.slipAngle()));
+    }
+    r.Key(KeyCode::Space, false);
+    r.Key(KeyCode::RightArrow, false);
+    r.Simulate(3.0f);
+    return {{"speed", speed}, {"maxSlipDegrees", Round(maxSlip * 180.0f / math::kPi, 10.0)}};
+}
+
 Result<Json> Figures(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car,
                      const Aids& aids) {
     Json out = Json::object();
@@ -366,6 +391,7 @@ Result<Json> RunCarTest(const std::string& car, const std::string& assetsDir) {
     Json thumb = Json::array();
     for (int speed : kThumbSpeeds) thumb.push_back(ThumbTurn(prefabs, car, speed));
     out["fullThrottleFullLock"] = thumb;
+    out["handbrakeTurn"] = HandbrakeTurn(prefabs, car, 80);
     // Each spoiler: its downforce, the big skid-pad with it fitted, and whether the car
     // still holds every full-throttle, full-lock circle.
     Json fitted = Json::object();

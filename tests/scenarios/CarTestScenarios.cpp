@@ -1,8 +1,9 @@
 // `koraven --cartest CAR` on the real binary, for every car of the game: the figures are
 // complete, plausible and the same on every run; the car holds its own full-throttle,
-// full-lock circle at every speed and straightens when let go; air drag sets a sensible
-// top speed; and each spoiler the car can wear presses it down at speed, so that a bigger
-// wing grips more on the fast circle without unsettling the full-lock turn.
+// full-lock circle at every speed and straightens when let go, yet slides on the
+// handbrake; air drag sets a sensible top speed; and each spoiler the car can wear presses
+// it down at speed, so that a bigger wing grips more on the fast circle without unsettling
+// the full-lock turn.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,9 @@ TEST_P(CarTestFigures, AreCompleteTheSameOnTwoRunsAndTheCarHoldsAFullLockCircle)
         EXPECT_TRUE(turn["steady"].get<bool>());
         EXPECT_TRUE(turn["recovers"].get<bool>());
     }
+
+    // The handbrake is the way to slide it on purpose.
+    EXPECT_GT(r["handbrakeTurn"]["maxSlipDegrees"].get<double>(), 20.0) << r["handbrakeTurn"];
 
     // The spoilers: the base lip makes none, the wings press down harder in turn, the
     // fast circle grips more with each, and the full-lock circle holds with any.
