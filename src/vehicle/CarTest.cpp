@@ -28,18 +28,40 @@ using Json = nlohmann::json;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSkidPadRadius = 25.0f;  ///< m, a circle 50 m across
+/// m, a circle 300 m across, driven fast enough for wings to matter.
+constexpr float kFastSkidPadRadius = 150.0f;
+/// The shown speed at which a car's wing downforce is given.
+constexpr float kDownforceShownSpeed = 150.0f;
 constexpr float kG = 9.81f;
+/// Shown speeds of the full-throttle, full-lock turns, over the range a player turns at.
+constexpr int kThumbSpeeds[] = {40, 60, 72, 80, 100, 120};
 /// m, the start: the near end of a 4 km runway, heading along it.
 constexpr float kStartZ = -1900.0f;
 constexpr float kRunwayEndZ = 1900.0f;
 
-/// Which chassis aids a run keeps; the others are switched off before the first step.
+/// Which chassis aids a run keeps (the others are switched off before the first step),
+/// and which spoiler the car wears.
 struct Aids {
     bool antiRollBar = true;
     bool tractionHelper = true;
     bool drag = true;
     bool wing = true;
+    /// The spoiler variant fitted; empty for the car's first, as a fresh profile has it.
+    std::string spoiler;
 };
+
+/// The spoiler variants a car carries, in its order: its children named "Spoiler"
+/// followed by a number. Only the fitted one is active on a track.
+std::vector<GameObject*> SpoilerVariants(const GameObject& car) {
+    std::vector<GameObject*> out;
+    for (const std::unique_ptr<GameObject>& child : car.children()) {
+        const std::string& n = child->name;
+        if (n.size() > 7 && n.starts_with("Spoiler") &&
+            std::all_of(n.begin() + 7, n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            out.push_back(child.get());
+    }
+    return out;
+}
 
 /// A figure for the table: `v` rounded to 1/`per`, as a double so that it prints as
 /// written.
@@ -50,7 +72,9 @@ double Round(float v, double per) {
 /// One car on an endless flat ground, with a keyboard of its own.
 class Run {
 public:
-    Run(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car, const Aids& aids)
+    /// The car placed at `startZ` along the runway's centre line, heading along it.
+    Run(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car, const Aids& aids,
+        float startZ = kStartZ)
         : call_(engine_) {
         Random::Seed(1);
         engine_.AddSystem(input_);
@@ -61,7 +85,7 @@ public:
                {"components",
                 {{{"type", "MeshFilter"}, {"mesh", {{"shape", "plane"}, {"size", {4000, 4000}}}}},
                  {{"type", "MeshCollider"}}}}},
-              {{"prefab", car}, {"name", car}, {"position", {0, 0.6, kStartZ}}}}}};
+              {{"prefab", car}, {"name", car}, {"position", {0, 0.6, startZ}}}}}};
         Result<SceneSource> source = ParseScene(file.dump(), "cartest.json", *prefabs);
         if (!source) {
             error_ = source.error();
@@ -81,6 +105,16 @@ public:
             Switch<TractionHelper>(aids.tractionHelper);
             Switch<AerodynamicResistance>(aids.drag);
             Switch<Wing>(aids.wing);
+            const std::vector<GameObject*> spoilers = SpoilerVariants(*car_);
+            if (!spoilers.empty()) {
+                spoiler_ = aids.spoiler.empty() ? spoilers.front()->name : aids.spoiler;
+                bool found = false;
+                for (GameObject* s : spoilers) {
+                    s->SetActive(s->name == spoiler_);
+                    found = found || s->name == spoiler_;
+                }
+                if (!found) error_ = "the car " + car + " carries no " + spoiler_;
+            }
         }
         engine_.scene()->EndBuild();
         if (!body_ || !controller_) error_ = "the prefab " + car + " is not a car";
@@ -119,6 +153,18 @@ public:
         return std::atan2(math::Cross(f, v / s).y, math::Dot(f, v / s));
     }
     CarController& controller() { return *controller_; }
+    const GameObject* car() const { return car_; }
+    /// The spoiler variant fitted, empty for a car without variants.
+    const std::string& spoiler() const { return spoiler_; }
+    /// N, the downforce of the car's working wings at the shown speed `shown` straight
+    /// ahead.
+    float Downforce(float shown) const {
+        const Vec3 v = forward() * (shown * 100.0f / static_cast<float>(DisplayedSpeed(100.0f)));
+        float down = 0.0f;
+        for (const Wing* w : car_->GetComponentsInChildren<Wing>())
+            if (w->enabled()) down -= math::Dot(w->Force(v), car_->transform().up());
+        return down;
+    }
     /// Holds the displayed speed near `target` with a part-open throttle.
     void Hold(float target) {
         controller_->Gaz = shown() < target;
@@ -139,6 +185,7 @@ private:
     GameObject* car_ = nullptr;
     Rigidbody* body_ = nullptr;
     CarController* controller_ = nullptr;
+    std::string spoiler_;
     float time_ = 0.0f;
 };
 
@@ -182,10 +229,11 @@ Json Braking(Run& r) {
             {"from100Time", Round(r.time() - start, 100.0)}};
 }
 
-/// Drives round a circle with a point ahead on it as the aim, slowly raising the speed,
-/// and keeps the best 2 s of lateral acceleration held within 2 m of the line.
-Json SkidPad(Run& r) {
-    const Vec3 centre = r.position() + Vec3(kSkidPadRadius, 0, 0);  // to the car's right
+/// Drives round a circle of `padRadius` (m) with a point `aimAhead` (m) further on it as the
+/// aim, raising the shown speed from `fromShown` by 2 each second, and gives the best 2 s
+/// of lateral acceleration (g) held within 2 m of the line.
+double SkidPad(Run& r, float padRadius, float aimAhead, float fromShown) {
+    const Vec3 centre = r.position() + Vec3(padRadius, 0, 0);  // to the car's right
     std::vector<float> window;
     float best = 0.0f;
     const int span = static_cast<int>(2.0f / kFrame);
@@ -194,18 +242,18 @@ Json SkidPad(Run& r) {
         Vec3 p = r.position() - centre;
         p.y = 0;
         const float radius = math::Length(p);
-        if (radius < 1.0f || std::fabs(radius - kSkidPadRadius) > 8.0f) break;
-        // The aim: 8 m further along the circle, clockwise seen from above.
-        const float a = std::atan2(p.z, p.x) - 8.0f / kSkidPadRadius;
-        Vec3 aim = centre + Vec3(std::cos(a), 0, std::sin(a)) * kSkidPadRadius - r.position();
+        if (radius < 1.0f || std::fabs(radius - padRadius) > 8.0f) break;
+        // The aim: `aimAhead` further along the circle, clockwise seen from above.
+        const float a = std::atan2(p.z, p.x) - aimAhead / padRadius;
+        Vec3 aim = centre + Vec3(std::cos(a), 0, std::sin(a)) * padRadius - r.position();
         aim.y = 0;
         const Vec3 f = r.forward();
         const float alpha = std::atan2(math::Cross(f, aim).y, math::Dot(f, aim));
         r.controller().steerInput = math::Clamp(alpha * 180.0f / math::kPi / 14.0f, -1.0f, 1.0f);
-        r.Hold(25.0f + 2.0f * (r.time() - start));
+        r.Hold(fromShown + 2.0f * (r.time() - start));
         r.Step();
         const float v = r.speed();
-        if (std::fabs(radius - kSkidPadRadius) < 2.0f) {
+        if (std::fabs(radius - padRadius) < 2.0f) {
             window.push_back(v * v / radius);
             if (static_cast<int>(window.size()) > span) window.erase(window.begin());
             if (static_cast<int>(window.size()) == span) {
@@ -217,13 +265,14 @@ Json SkidPad(Run& r) {
             window.clear();
         }
     }
-    return {{"skidPadG", Round(best / kG, 1000.0)}};
+    return Round(best / kG, 1000.0);
 }
 
 /// Full throttle and full right lock from a steady `speed` (displayed) for 4 s, then the
 /// steering let go for 3 s with the throttle still held.
-Json ThumbTurn(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car, int speed) {
-    Run r(prefabs, car, Aids{});
+Json ThumbTurn(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car, int speed,
+               const Aids& aids = Aids{}) {
+    Run r(prefabs, car, aids);
     while (r.shown() < speed && r.time() < 40.0f) {
         r.Hold(static_cast<float>(speed) + 3.0f);
         r.Step();
@@ -260,6 +309,31 @@ Json ThumbTurn(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string&
             {"recovers", recovers}};
 }
 
+/// From a steady `speed` (displayed), full right lock and the handbrake pulled for 2 s with
+/// the throttle held: the way a player slides the car on purpose. Then both let go for 3 s.
+Json HandbrakeTurn(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car,
+                   int speed) {
+    Run r(prefabs, car, Aids{});
+    while (r.shown() < speed && r.time() < 40.0f) {
+        r.Hold(static_cast<float>(speed) + 3.0f);
+        r.Step();
+    }
+    r.controller().Gaz = false;
+    r.Key(KeyCode::UpArrow, true);
+    r.Key(KeyCode::RightArrow, true);
+    r.Key(KeyCode::Space, true);
+    float maxSlip = 0.0f;
+    const float start = r.time();
+    while (r.time() - start < 2.0f) {
+        r.Step();
+        maxSlip = std::max(maxSlip, std::fabs(r.slipAngle()));
+    }
+    r.Key(KeyCode::Space, false);
+    r.Key(KeyCode::RightArrow, false);
+    r.Simulate(3.0f);
+    return {{"speed", speed}, {"maxSlipDegrees", Round(maxSlip * 180.0f / math::kPi, 10.0)}};
+}
+
 Result<Json> Figures(const std::shared_ptr<PrefabLibrary>& prefabs, const std::string& car,
                      const Aids& aids) {
     Json out = Json::object();
@@ -274,7 +348,12 @@ Result<Json> Figures(const std::shared_ptr<PrefabLibrary>& prefabs, const std::s
     }
     {
         Run r(prefabs, car, aids);
-        out.update(SkidPad(r));
+        out["skidPadG"] = SkidPad(r, kSkidPadRadius, 8.0f, 25.0f);
+    }
+    {
+        // Mid-runway: the big circle would leave the ground at its near end.
+        Run r(prefabs, car, aids, 0.0f);
+        out["fastSkidPadG"] = SkidPad(r, kFastSkidPadRadius, 20.0f, 100.0f);
     }
     return out;
 }
@@ -289,6 +368,13 @@ Result<Json> RunCarTest(const std::string& car, const std::string& assetsDir) {
     Result<Json> all = Figures(prefabs, car, Aids{});
     if (!all) return all;
     Json out = {{"car", car}, {"figures", all.value()}};
+    std::vector<std::string> spoilers;
+    {
+        Run r(prefabs, car, Aids{});
+        if (!r.spoiler().empty()) out["spoiler"] = r.spoiler();
+        if (r.car())
+            for (const GameObject* s : SpoilerVariants(*r.car())) spoilers.push_back(s->name);
+    }
     Json off = Json::object();
     const std::pair<const char*, bool Aids::*> aids[] = {{"AntiRollBar", &Aids::antiRollBar},
                                                          {"TractionHelper", &Aids::tractionHelper},
@@ -303,8 +389,38 @@ Result<Json> RunCarTest(const std::string& car, const std::string& assetsDir) {
     }
     out["withoutAid"] = off;
     Json thumb = Json::array();
-    for (int speed : {40, 60, 72, 80, 100, 120}) thumb.push_back(ThumbTurn(prefabs, car, speed));
+    for (int speed : kThumbSpeeds) thumb.push_back(ThumbTurn(prefabs, car, speed));
     out["fullThrottleFullLock"] = thumb;
+    out["handbrakeTurn"] = HandbrakeTurn(prefabs, car, 80);
+    // Each spoiler: its downforce, the big skid-pad with it fitted, and whether the car
+    // still holds every full-throttle, full-lock circle.
+    Json fitted = Json::object();
+    for (const std::string& name : spoilers) {
+        Aids a;
+        a.spoiler = name;
+        Json row;
+        {
+            Run r(prefabs, car, a);
+            row["downforceAt150"] = Round(r.Downforce(kDownforceShownSpeed), 1.0);
+        }
+        {
+            Run r(prefabs, car, a, 0.0f);
+            row["fastSkidPadG"] = SkidPad(r, kFastSkidPadRadius, 20.0f, 100.0f);
+        }
+        bool holds = true;
+        double slip = 0.0, spread = 0.0;
+        for (int speed : kThumbSpeeds) {
+            const Json turn = ThumbTurn(prefabs, car, speed, a);
+            holds = holds && turn["steady"].get<bool>() && turn["recovers"].get<bool>();
+            slip = std::max(slip, turn["maxSlipDegrees"].get<double>());
+            spread = std::max(spread, turn["yawRateSpread"].get<double>());
+        }
+        row["holdsFullLockCircle"] = holds;
+        row["fullLockMaxSlipDegrees"] = slip;
+        row["fullLockMaxYawRateSpread"] = spread;
+        fitted[name] = row;
+    }
+    out["spoilers"] = fitted;
     return out;
 }
 

@@ -17,11 +17,14 @@ void Wing::OnStart() {
     body = GetComponentInParent<Rigidbody>();
 }
 
+Vec3 Wing::Force(const Vec3& velocity) const {
+    return transform().up() * (liftCoefficient * math::Dot(velocity, velocity));
+}
+
 void Wing::OnFrame() {
     Rigidbody* rb = body.get();
     if (!rb) return;
-    const Vec3 v = rb->velocity();
-    const Vec3 force = transform().up() * (liftCoefficient * math::Dot(v, v));
+    const Vec3 force = Force(rb->velocity());
     if (std::isfinite(force.x) && std::isfinite(force.y) && std::isfinite(force.z))
         rb->AddForceAtPosition(force, transform().position());
 }

@@ -76,10 +76,10 @@ TEST(AntiRollBar, PushesTheMoreCompressedWheelUpAndPullsTheOtherDown) {
     }
 }
 
-TEST(AntiRollBar, TheCarRollsLessInASteadyTurnWithItsBars) {
+TEST(AntiRollBar, EveryCarRollsLessInASteadyTurnWithItsBars) {
     struct Turn : CarFixture {
         InputSystem input;
-        explicit Turn(bool bars) {
+        Turn(const char* prefab, bool bars) : CarFixture(Options{.prefab = prefab}) {
             engine.AddSystem(input);
             for (AntiRollBar* b : car->GetComponentsInChildren<AntiRollBar>(true))
                 b->SetEnabled(bars);
@@ -103,12 +103,21 @@ TEST(AntiRollBar, TheCarRollsLessInASteadyTurnWithItsBars) {
             return std::fabs(sum / n);
         }
     };
-    Turn with(true), without(false);
-    ASSERT_FALSE(with.car->GetComponentsInChildren<AntiRollBar>().empty());
-    const float rollWith = with.Roll();
-    const float rollWithout = without.Roll();
-    EXPECT_GT(rollWithout, 0.5f) << "the turn loads the outer wheels";
-    EXPECT_LT(rollWith, 0.8f * rollWithout) << rollWith << " vs " << rollWithout;
+    // The low, wide coupe and the heavy muscle car lean least without their bars.
+    const struct {
+        const char* prefab;
+        float rollWithout;  ///< degrees at least, so the turn does load the outer wheels
+    } cars[] = {{"Araba1", 0.5f}, {"Araba2", 0.35f}, {"Araba3", 0.3f}, {"Araba4", 0.5f}};
+    for (const auto& [prefab, least] : cars) {
+        SCOPED_TRACE(prefab);
+        Turn with(prefab, true), without(prefab, false);
+        // A bar on each axle.
+        EXPECT_EQ(with.car->GetComponentsInChildren<AntiRollBar>().size(), 2u);
+        const float rollWith = with.Roll();
+        const float rollWithout = without.Roll();
+        EXPECT_GT(rollWithout, least) << "the turn loads the outer wheels";
+        EXPECT_LT(rollWith, 0.8f * rollWithout) << rollWith << " vs " << rollWithout;
+    }
 }
 
 TEST(TractionHelper, CounterSteeringASpinLowersFrontGripByTheYawRate) {
