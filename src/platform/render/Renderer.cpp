@@ -150,6 +150,7 @@ struct SceneRenderer::Backend {
         GLuint resolveFbo = 0, texture = 0, textureDepth = 0;
     } target;
     bool targetFailed = false;  ///< the driver refused one; the scene goes to the window
+    int maxSamples = -1;        ///< the driver's most samples per pixel (-1: not asked yet)
 
     ~Backend() { Release(); }
 
@@ -794,9 +795,12 @@ void SceneRenderer::Render(Scene& scene) {
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
     int samples = 0;
     if (antiAliasing && ctx->samples() > 0) {
-        GLint most = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &most);
-        samples = std::min(ctx->samples(), static_cast<int>(most));
+        if (backend_->maxSamples < 0) {
+            GLint most = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &most);
+            backend_->maxSamples = static_cast<int>(most);
+        }
+        samples = std::min(ctx->samples(), backend_->maxSamples);
     }
     // OpenGL ES has no switch for the window's multisampling: without anti-aliasing the
     // scene goes through a target of one sample per pixel there, even at full scale.
