@@ -205,7 +205,6 @@ struct SceneRenderer::Backend {
         glGenFramebuffers(1, &t.resolveFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-        bool complete = true;
         if (samples == 0) {
             glGenRenderbuffers(1, &t.textureDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, t.textureDepth);
@@ -213,7 +212,7 @@ struct SceneRenderer::Backend {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                       t.textureDepth);
         }
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (samples > 0 && complete) {
             glGenRenderbuffers(1, &t.color);
             glBindRenderbuffer(GL_RENDERBUFFER, t.color);
