@@ -277,7 +277,11 @@ void YakıtPuanKontrol::StorePoints() {
 }
 
 void YakıtPuanKontrol::TakeOverStoredPoints() {
-    Puan = static_cast<float>(SettingsStore::GetInt(profile::Puan.name));
+    const float stored = static_cast<float>(SettingsStore::GetInt(profile::Puan.name));
+    if (stored == Puan) return;
+    Puan = stored;
+    // A change from elsewhere (a reward, a gift) shows at once, not at the next score.
+    ShowPoints();
 }
 
 void YakıtPuanKontrol::Score(float dt) {

@@ -57,11 +57,13 @@ public:
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
-private:
-    /// Points change in the store from several places (gifts, rewards, purchases) at any
-    /// time in a frame. Every change made here starts from the stored total, so none of
-    /// theirs is written over by an older copy.
+    /// Points change in the store from several places (gifts, rewards, purchases, a tow)
+    /// at any time in a frame. Every change made here starts from the stored total, so
+    /// none of theirs is written over by an older copy; Puan and the label follow it.
+    /// Others that change points call this before reading Puan and after storing theirs.
     void TakeOverStoredPoints();
+
+private:
     void ShowPoints();
     void StorePoints();
     /// Adds the points of one scoring frame: 120 per second, rounded per frame.

@@ -64,4 +64,11 @@ void AyarUygula::Apply(bool force) {
             if (SceneRenderer* renderer = e->Get<SceneRenderer>())
                 renderer->antiAliasing = antiAliasing != 0;
     }
+    const int renderScale = ayarlar::Oku(ayarlar::CizimOlcegi);
+    if (force || renderScale != renderScale_) {
+        renderScale_ = renderScale;
+        if (Engine* e = scene().engine())
+            if (SceneRenderer* renderer = e->Get<SceneRenderer>())
+                renderer->renderScale = static_cast<float>(renderScale) / 100.0f;
+    }
 }

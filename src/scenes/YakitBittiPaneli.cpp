@@ -77,10 +77,12 @@ void YakitBittiPaneli::Cekici() {
         if (d < best) best = d, nearest = station;
     }
     if (!nearest) return;
+    // The stored total: what others added this frame (a gift, a reward) counts too.
+    fuel_->TakeOverStoredPoints();
     const int points = std::max(0, static_cast<int>(fuel_->Puan));
     const int price = std::min(CekiciUcreti, points);
-    fuel_->Puan = static_cast<float>(points - price);
     SettingsStore::SetInt(profile::Puan.name, points - price);
+    fuel_->TakeOverStoredPoints();
     // With no points left the station sells nothing, so the tow brings enough to drive on.
     if (points - price <= 0) {
         fuel_->Yakıt = std::max(fuel_->Yakıt, CekiciYakiti);
@@ -106,7 +108,8 @@ void YakitBittiPaneli::VideoIzle() {
 
 void YakitBittiPaneli::Odul() {
     if (!fuel_ || !acik()) return;
-    fuel_->Puan += static_cast<float>(kVideoOdulu);
-    SettingsStore::SetInt(profile::Puan.name, static_cast<int>(fuel_->Puan));
+    SettingsStore::SetInt(profile::Puan.name,
+                          SettingsStore::GetInt(profile::Puan.name) + kVideoOdulu);
+    fuel_->TakeOverStoredPoints();
     Cekici();
 }

@@ -289,6 +289,71 @@ TEST_P(RenderSmoke, AScreenEffectDarkensTheCornersAndShiftsTheColours) {
     EXPECT_EQ(again.At(0, 0).b, k0.b);
 }
 
+// Whether the row's left edge of the glowing box fades over pixels of its own: one or
+// more between the sky and the first white pixel are brighter than the sky beside them.
+bool SoftLeftEdge(const Picture& pic, int y) {
+    int x = 8;
+    while (x < pic.width && pic.At(x, y).r < 235) ++x;
+    if (x >= pic.width) return false;
+    const int sky = pic.At(x - 8, y).r;
+    for (int k = 1; k <= 5; ++k)
+        if (pic.At(x - k, y).r > sky + 20) return true;
+    return false;
+}
+
+TEST_P(RenderSmoke, ALowerRenderScaleDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
+    LookingAlongZ();
+    // A glowing white box turned about the view axis, up and to the left of the middle,
+    // so a picture turned over or put in a corner shows.
+    Shape("Kutu", {{"shape", "box"}, {"size", 1.6}},
+          {{.name = "Beyaz", .color = Color::Black(), .emission = Color::White(), .smoothness = 0}})
+        ->transform()
+        .SetPositionAndRotation({-1.2f, 1.6f, 0}, math::FromEuler({0, 0, 20}));
+    const std::string api = GetParam() ? "gles" : "gl";
+    struct Case {
+        float scale;
+        bool antiAliasing;
+        int sceneWidth, sceneHeight;
+    };
+    const Case cases[] = {{1.0f, false, 320, 180}, {0.5f, false, 160, 90}, {0.5f, true, 160, 90},
+                          {0.75f, true, 240, 135}, {1.0f, true, 320, 180}, {1.0f, false, 320, 180}};
+    Picture sharp;
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(static_cast<int>(c.scale * 100)) + "-" +
+                                  (c.antiAliasing ? "aa" : "noaa") + "-" + api;
+        SCOPED_TRACE(label);
+        renderer_->renderScale = c.scale;
+        renderer_->antiAliasing = c.antiAliasing;
+        const Picture pic = Shoot("scale-" + label + ".png");
+        ASSERT_EQ(pic.width, 320);
+        ASSERT_EQ(pic.height, 180);
+        EXPECT_EQ(renderer_->stats().sceneWidth, c.sceneWidth);
+        EXPECT_EQ(renderer_->stats().sceneHeight, c.sceneHeight);
+        // The box where the camera sees it, over the whole window.
+        EXPECT_GT(pic.At(110, 60).r, 235);
+        EXPECT_FALSE(pic.At(210, 120).r > 235);
+        // The sky above, the ground colour below.
+        EXPECT_TRUE(Sky(pic.At(0, 0)));
+        EXPECT_TRUE(Sky(pic.At(319, 0)));
+        for (const Pixel& ground : {pic.At(0, 179), pic.At(319, 179)})
+            EXPECT_TRUE(!Sky(ground) && ground.r < 200) << ground.r << "," << ground.g;
+        int soft = 0;
+        for (int y = 45; y < 75; ++y) soft += SoftLeftEdge(pic, y) ? 1 : 0;
+        if (c.scale == 1.0f && !c.antiAliasing) {
+            // Drawn at the window's size without multisampling, every pixel is box or sky
+            // (and back at full scale it is the very same picture).
+            EXPECT_LE(soft, 2);
+            if (sharp.rgba.empty())
+                sharp = pic;
+            else
+                EXPECT_TRUE(pic.rgba == sharp.rgba);
+        } else if (c.scale < 1.0f) {
+            // Stretched from fewer pixels, the edge is soft on (nearly) every row.
+            EXPECT_GE(soft, 27);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderSmoke, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 

@@ -286,3 +286,63 @@ TEST(Ads, BrokenSettingsFilesAreOneMessageAndNeverAHang) {
 }
 
 }  // namespace
+
+namespace {
+
+nlohmann::json Touch(int frame, int id, float x, float y, const char* phase) {
+    return {{"frame", frame}, {"touch", {{"id", id}, {"x", x}, {"y", y}, {"phase", phase}}}};
+}
+nlohmann::json TapAt(int frame, float x, float y) {
+    return {{"frame", frame}, {"tap", {{"x", x}, {"y", y}}}};
+}
+
+TEST(Ads, UnderAFullScreenAdNothingGetsThePointerButItsCloseButton) {
+    // 1280x720: the gas pedal's middle, and the interstitial's close button at the top
+    // right (over the driving screen's camera switch); pointer positions from the bottom.
+    const float pedalX = 1187.0f, pedalY = 165.0f;
+    const float closeX = 1228.0f, closeY = 668.0f;
+    const std::string throttle = "Araba1:CarController.ThrottleDegeri";
+    const std::string view = "SurusKontrolleri/GorusDegistir:KameraDegistir.KameraNo";
+    struct Case {
+        const char* name;
+        bool ad;  ///< the refresh button shows the interstitial at frame 30
+    };
+    for (const Case c : {Case{"no ad", false}, Case{"under the ad", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = MakeTempDir();
+        // The return interstitial stays until it is closed; its button shows after 3 s.
+        const std::string config =
+            Settings(dir, R"({"provider": "scripted", "units": {"returnInterstitial":
+                {"showSeconds": 600, "closableSeconds": 3}}})");
+        std::vector<nlohmann::json> script = {
+            // A finger goes down on the gas pedal and stays there; the pause button is
+            // clicked; the close button is tapped too early, then once it is up.
+            Touch(60, 0, pedalX, pedalY, "began"), At(90, "click", "AkisKanvasi/DuraklatButonu"),
+            TapAt(120, closeX, closeY), TapAt(250, closeX, closeY)};
+        if (c.ad) script.insert(script.begin(), At(30, "click", "AkisKanvasi/YenileButon"));
+        const Played run = Play({"--scene", "1", "--frames", "330", "--config", config, "--watch",
+                                 throttle, "--watch", view, "--set", "AyarGorulenIpuclari=15"},
+                                script, dir);
+        ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+        const nlohmann::json& log = run.report["log"];
+        const double time = run.report["time"].get<double>();
+        const double opened = run.report["objects"][throttle].get<double>();
+        if (!c.ad) {
+            // Without an ad the same finger drives and the click pauses the drive (at 1.5 s).
+            EXPECT_GT(opened, 0.2);
+            EXPECT_NEAR(time, 1.5, 0.05);
+            continue;
+        }
+        EXPECT_EQ(Count(log, "Reklam gösterildi: koraven-return-interstitial"), 1) << log.dump();
+        EXPECT_EQ(Count(log, "lies under a full-screen layer"), 1) << log.dump();
+        // The finger that went down under the ad never opens the pedal, not even once the
+        // ad has gone, and the pause button never paused: the early tap left the ad up
+        // (held 30..251, about 3.7 s) and the second closed it, so the drive went on for
+        // the last 80 frames. The tap on the close button did not switch the camera under it.
+        EXPECT_EQ(opened, 0.0);
+        EXPECT_NEAR(time, (330 - 221) / 60.0, 0.05);
+        EXPECT_EQ(run.report["objects"][view], 0);
+    }
+}
+
+}  // namespace

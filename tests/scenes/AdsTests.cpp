@@ -9,6 +9,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
 #include "profile/ProfileKeys.h"
@@ -254,6 +255,81 @@ TEST_F(FailingUnitsTest, AFailedHandleIsNeverShownAndEachFailureIsOneLine) {
     fx.Step();
     EXPECT_EQ(ads.shown(), 0);
     EXPECT_FALSE(fx.engine.paused());
+}
+
+}  // namespace
+
+namespace {
+
+/// The house provider as in a window: its interstitial stays until its close button is
+/// pressed with the mouse (through the engine's input, as the window delivers it).
+class HouseCloseTest : public ::testing::Test {
+protected:
+    HouseCloseTest() {
+        Log::SetEcho(false);
+        fx.engine.screen.width = 1280;
+        fx.engine.screen.height = 720;
+        fx.engine.AddSystem(input);
+        fx.engine.AddSystem(ads);
+    }
+    ~HouseCloseTest() override {
+        fx.engine.SetScene(nullptr);
+        Log::SetEcho(true);
+    }
+    /// A press and release of the mouse at a point given from the screen's top-left.
+    void ClickAt(Vec2 fromTop) {
+        const Vec2 at{fromTop.x, 720.0f - fromTop.y};
+        input.SetMouse(at, 0, true);
+        fx.Step();
+        input.SetMouse(at, 0, false);
+        fx.Step();
+    }
+
+    SceneFixture fx;
+    InputSystem input;
+    HouseAdService ads{kUnits, /*headless=*/false};
+};
+
+TEST_F(HouseCloseTest, TheCloseButtonAppearsAfterThreeSecondsAndOnlyAPressOnItCloses) {
+    const auto ad = ads.CreateInterstitial(kUnits.returnInterstitial);
+    ad->Request();
+    fx.Simulate(1.6f);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    fx.Step();
+    ASSERT_TRUE(ads.showingFullScreen());
+    EXPECT_TRUE(input.pointerHeld());
+    EXPECT_FALSE(ads.closeButton().has_value());
+    // Where the button will be: the top right corner.
+    const Vec2 button{1280.0f - 0.09f * 720.0f * 0.8f, 0.09f * 720.0f * 0.8f};
+    struct Press {
+        float atSeconds;  ///< since the show
+        Vec2 where;
+        bool closes;
+    };
+    float now = SceneFixture::kFrame;
+    for (const Press p : {Press{1.0f, button, false},
+                          {2.8f, button, false},
+                          {3.2f, {640.0f, 360.0f}, false},
+                          {3.4f, {1280.0f - 300.0f, 40.0f}, false},
+                          {3.6f, button, true}}) {
+        SCOPED_TRACE(p.atSeconds);
+        fx.Simulate(p.atSeconds - now);
+        now = p.atSeconds + 2 * SceneFixture::kFrame;
+        EXPECT_EQ(ads.closeButton().has_value(), p.atSeconds >= 3.0f);
+        if (const auto rect = ads.closeButton()) {
+            EXPECT_TRUE(rect->Contains(button));
+            EXPECT_GT(rect->xMin(), 1280.0f * 0.8f);
+            EXPECT_LT(rect->yMax(), 720.0f * 0.2f);
+        }
+        ClickAt(p.where);
+        EXPECT_EQ(ads.showingFullScreen(), !p.closes);
+        EXPECT_EQ(fx.engine.paused(), !p.closes);
+    }
+    // The game goes on, and the pointer is the game's again.
+    fx.Step();
+    EXPECT_FALSE(input.pointerHeld());
+    EXPECT_EQ(ads.shown(), 1);
 }
 
 }  // namespace

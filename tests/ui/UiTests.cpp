@@ -12,6 +12,7 @@
 
 #include "platform/app/EventPump.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -630,6 +631,75 @@ TEST_F(RealEventTest, ScriptedTapsWorkWithoutSdlEventsToo) {
                                                 "Button:Click", "Button:Exit"}));
     SDL_Init(SDL_INIT_EVENTS);
     fx.engine.AddSystem(pump);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, AFullScreenLayerHoldsThePointerUntilItIsLifted) {
+    // Each case: what the pointer does around a layer (a full-screen ad) holding the
+    // pointer over a pedal, and the events the pedal gets.
+    int layer = 0;
+    const auto hold = [&] { input.HoldPointer(&layer); };
+    const auto letGo = [&] { input.ReleasePointer(&layer); };
+    struct Case {
+        const char* what;
+        std::function<void(Vec2)> act;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"held on the pedal when the layer opens: let go, no click",
+         [&](Vec2 at) {
+             Touches({{0, at, {}, TouchPhase::Began}});
+             hold();
+             Touches({{0, at, {}, TouchPhase::Stationary}});
+             Touches({});
+             letGo();
+             fx.Step();
+         },
+         {"Pedal:Enter", "Pedal:Down", "Pedal:Up", "Pedal:Exit"}},
+        {"pressed under the layer and still down after it closes: nothing",
+         [&](Vec2 at) {
+             hold();
+             Touches({{1, at, {}, TouchPhase::Began}});
+             letGo();
+             Touches({{1, at, {}, TouchPhase::Stationary}});
+             Touches({{1, at + Vec2(0, -40), {0, -40}, TouchPhase::Moved}});
+             Touches({});
+         },
+         {}},
+        {"lifted after the layer closed, the next press is the pedal's again",
+         [&](Vec2 at) {
+             hold();
+             Touches({{2, at, {}, TouchPhase::Began}});
+             letGo();
+             Touches({});
+             Touches({{2, at, {}, TouchPhase::Began}});
+             Touches({});
+         },
+         {"Pedal:Enter", "Pedal:Down", "Pedal:Up", "Pedal:Click", "Pedal:Exit"}},
+        {"a scripted press under the layer reaches nothing, even once it closes",
+         [&](Vec2) {
+             hold();
+             const std::string line = R"({"frame": )" + std::to_string(Time::frameCount() + 1) +
+                                      R"(, "press": "Canvas/Pedal"})";
+             ASSERT_TRUE(input.LoadScriptText(line, "test"));
+             fx.Step(2);
+             letGo();
+             fx.Step(2);
+         },
+         {}},
+    };
+    GameObject* pedal = Element("Pedal", {.size = {200, 400}});
+    pedal->AddComponent<EventRecorder>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act(ScreenPoint(pedal));
+        EXPECT_EQ(events, c.expected);
+        EXPECT_FALSE(input.pointerHeld());
+    }
 }
 
 }  // namespace

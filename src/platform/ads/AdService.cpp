@@ -7,6 +7,7 @@
 
 #include "platform/ads/SimulatedCore.h"
 #include "platform/core/Log.h"
+#include "platform/ui/PointerEvents.h"
 
 // ---- rewarded event --------------------------------------------------------------------
 
@@ -166,6 +167,7 @@ SimulatedAdService::SimulatedAdService(AdUnits units, AdUnitBehaviour defaults,
 }
 
 SimulatedAdService::~SimulatedAdService() {
+    if (InputSystem* input = core_->Input()) input->ReleasePointer(this);
     core_->owner = nullptr;
 }
 
@@ -196,12 +198,51 @@ void SimulatedAdService::CloseFullScreen() {
     core_->Close(false);
 }
 
+std::optional<Rect> SimulatedAdService::closeButton() const {
+    const Engine* e = engine();
+    if (!e || !core_->showing) return std::nullopt;
+    const Core::Showing& s = *core_->showing;
+    const float closable = s.behaviour.closableSeconds;
+    if (closable <= 0.0f || closable >= s.behaviour.showSeconds ||
+        core_->now - s.openedAt < closable)
+        return std::nullopt;
+    // A round button at the top right, a little under a tenth of the screen's height.
+    const float w = static_cast<float>(e->screen.width);
+    const float b = static_cast<float>(e->screen.height) * 0.09f;
+    return Rect{w - b * 1.3f, b * 0.3f, b, b};
+}
+
+void SimulatedAdService::ReadCloseButton() {
+    const std::optional<Rect> button = closeButton();
+    const InputSystem* input = core_->Input();
+    if (!button || !input) {
+        closePress_ = kNoPress;
+        return;
+    }
+    const float h = static_cast<float>(engine()->screen.height);
+    for (const InputSystem::PointerPress& press : input->pointerPresses()) {
+        const int id = press.finger ? press.fingerId : PointerEventData::kMouse;
+        // Pointer positions start at the bottom; the button's rectangle at the top.
+        const bool inside = button->Contains({press.position.x, h - press.position.y});
+        if (press.down) {
+            if (inside) closePress_ = id;
+        } else if (id == closePress_) {
+            closePress_ = kNoPress;
+            if (inside) {
+                CloseFullScreen();
+                return;
+            }
+        }
+    }
+}
+
 void SimulatedAdService::BeginFrame() {
     if (Engine* e = engine()) core_->now = e->clock().unscaledTime;
     core_->Tick();
     if (core_->showing &&
         core_->now - core_->showing->openedAt >= core_->showing->behaviour.showSeconds)
         core_->Close(core_->showing->behaviour.reward);
+    ReadCloseButton();
     core_->rewarded->DeliverRewards();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ads/AdUnitBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SystemOrder.h"
+#include "platform/ui/Rect.h"
 
 /// The ad unit identifiers (settings, not scene data).
 struct AdUnits {
@@ -179,10 +180,20 @@ public:
     int shown() const;
     /// Closes the full-screen ad on screen, as the player's close button does.
     void CloseFullScreen();
+    /// Where the full-screen ad's close button is now (px from the screen's top-left
+    /// corner), once the ad's closableSeconds have passed; nothing before, or when no ad
+    /// that waits to be closed is on screen. A press and release on it (mouse or finger)
+    /// close the ad; nothing else under a full-screen ad gets the pointer.
+    std::optional<Rect> closeButton() const;
 
     struct Core;
 
 protected:
+    /// Presses and releases on the close button since the last frame close the ad.
+    void ReadCloseButton();
+    int closePress_ = kNoPress;  ///< the pointer that went down on the close button
+    static constexpr int kNoPress = -1000;
+
     /// Draws the provider's ads in the GUI pass (house ads); nothing by default.
     virtual void Draw(Scene& scene);
     std::shared_ptr<Core> core_;
@@ -204,18 +215,16 @@ public:
 
 /// The game's own promotions: a car of the garage, a track, a feature. Loading takes a
 /// moment; the interstitial's close button appears after 3 s; the video plays a 15 s
-/// promo with a countdown and rewards only when it reaches the end. Without a window
-/// (headless) nobody can press close, so the interstitial closes itself when its button
-/// would appear.
+/// promo with a countdown and rewards only when it reaches the end. Headless runs have
+/// no player to press close, so there the interstitial closes itself when its button
+/// would appear (the scripted provider's closableSeconds keep one up for a scripted
+/// press instead).
 class HouseAdService final : public SimulatedAdService {
 public:
     explicit HouseAdService(AdUnits units, bool headless);
 
 protected:
     void Draw(Scene& scene) override;
-
-private:
-    bool headless_;
 };
 
 /// What components call: the service of the engine being called into, or, when the run

@@ -48,8 +48,7 @@ HouseAdService::HouseAdService(AdUnits units, bool headless)
           units, Interstitial(headless),
           {{units.rewardedVideo,
             {.latencySeconds = kLoadSeconds, .showSeconds = kVideoSeconds, .reward = true}},
-           {units.banner, {.latencySeconds = kLoadSeconds}}}),
-      headless_(headless) {}
+           {units.banner, {.latencySeconds = kLoadSeconds}}}) {}
 
 void HouseAdService::Draw(Scene&) {
     Engine* e = engine();
@@ -96,12 +95,13 @@ void HouseAdService::Draw(Scene&) {
                        "Ödül: 2000 puan — " + std::to_string(left) + " sn",
                        TextStyle(static_cast<int>(h * 0.045f), true));
         }
-        const bool closable = age >= s.behaviour.closableSeconds;
-        if (closable && !headless_) {
-            const float b = h * 0.09f;
-            GuiStyle close = TextStyle(static_cast<int>(b * 0.5f), true);
-            close.background = "circle";
-            if (Gui::Button({w - b * 1.3f, b * 0.3f, b, b}, "X", &close)) CloseFullScreen();
+        // Pressed through the input system (see ReadCloseButton), like a finger on a phone's
+        // ad: the GUI's own buttons are held while the ad covers them.
+        if (const std::optional<Rect> close = closeButton()) {
+            Gui::color = {0.2f, 0.22f, 0.28f, 1.0f};
+            Gui::DrawTexture(*close, "circle");
+            Gui::color = Color::White();
+            Gui::Label(*close, "X", TextStyle(static_cast<int>(close->height * 0.5f), true));
         }
     }
     Gui::color = saved;

@@ -7,6 +7,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 
 // ---- the simulated provider ------------------------------------------------------------
 
@@ -40,6 +41,11 @@ struct SimulatedAdService::Core {
         std::string unit;
     };
     std::vector<BannerEntry> banners;
+
+    InputSystem* Input() const {
+        Engine* e = owner ? owner->engine() : nullptr;
+        return e ? e->Get<InputSystem>() : nullptr;
+    }
 
     const AdUnitBehaviour& For(const std::string& unit) const {
         const auto it = perUnit.find(unit);
@@ -92,6 +98,8 @@ struct SimulatedAdService::Core {
             return true;
         }
         showing = Showing{video, unit, now, b};
+        // From now on the ad is over everything: nothing beneath it gets the pointer.
+        if (InputSystem* input = Input()) input->HoldPointer(owner);
         // The rest of this frame goes on as if the ad had closed at once (a scene load
         // asked in the same frame still starts); the world holds from the frame's end.
         if (Engine* e = owner->engine()) {
@@ -124,6 +132,15 @@ struct SimulatedAdService::Core {
         if (!showing) return;
         const Showing s = *showing;
         showing.reset();
+        // The pointer is let go at the end of the frame, so the press that closed the ad
+        // never reaches what lay under its close button (unless another ad opened since).
+        if (Engine* e = owner->engine()) {
+            e->AtEndOfFrame([weak = std::weak_ptr<Core>(owner->core_)] {
+                const auto core = weak.lock();
+                if (core && !core->showing)
+                    if (InputSystem* input = core->Input()) input->ReleasePointer(core->owner);
+            });
+        }
         Finish(s.video, s.unit, s.behaviour, completed);
         if (pausedByAd) {
             pausedByAd = false;

@@ -51,6 +51,8 @@ std::string ReadUnit(const Json& unit, const std::string& where, std::string& id
         return err;
     if (!(err = ReadString(unit, "failure", in, behaviour.failure)).empty()) return err;
     if (!(err = ReadSeconds(unit, "showSeconds", in, behaviour.showSeconds)).empty()) return err;
+    if (!(err = ReadSeconds(unit, "closableSeconds", in, behaviour.closableSeconds)).empty())
+        return err;
     if (!(err = ReadBool(unit, "reward", in, behaviour.reward)).empty()) return err;
     return ReadBool(unit, "rewardOffMainThread", in, behaviour.rewardOffMainThread);
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/gui/GuiImpl.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/SettingsStoreSystem.h"
@@ -311,7 +312,11 @@ bool Gui::Button(Rect rect, std::string_view text, const GuiStyle* skin) {
     ImGui::SetCursorScreenPos(box.min);
     const bool clicked =
         ImGui::InvisibleButton("##button", {box.max.x - box.min.x, box.max.y - box.min.y});
-    const bool held = ImGui::IsItemActive();
+    // Under a full-screen layer (a full-screen ad) no button reacts.
+    Engine* engine = EngineCall::engine();
+    const InputSystem* input = engine ? engine->Get<InputSystem>() : nullptr;
+    const bool covered = input && input->pointerHeld();
+    const bool held = ImGui::IsItemActive() && !covered;
     ImGui::PopID();
     ImDrawList& list = *ImGui::GetWindowDrawList();
     const Color back = (held ? style.pressedColor : style.backgroundColor) * Gui::color;
@@ -321,7 +326,7 @@ bool Gui::Button(Rect rect, std::string_view text, const GuiStyle* skin) {
     gui_detail::DrawText(list, FontFor(*im, style), FontPixels(*im, style), text, box.min, box.max,
                          style.alignment, gui_detail::ToImColor(style.textColor * Gui::color),
                          true);
-    return clicked;
+    return clicked && !covered;
 }
 
 std::string Gui::TextField(Rect rect, std::string text, const GuiStyle* style) {

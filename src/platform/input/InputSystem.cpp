@@ -276,6 +276,15 @@ void InputSystem::Apply(const Event& e) {
         e.data);
 }
 
+void InputSystem::HoldPointer(const void* layer) {
+    if (std::find(pointerHolders_.begin(), pointerHolders_.end(), layer) == pointerHolders_.end())
+        pointerHolders_.push_back(layer);
+}
+
+void InputSystem::ReleasePointer(const void* layer) {
+    std::erase(pointerHolders_, layer);
+}
+
 void InputSystem::SetKeyState(KeyCode key, bool down, KeySource source) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
     const std::size_t k = Index(key);

@@ -93,6 +93,14 @@ public:
     /// as fingerId and position; phases are not filled in.
     std::vector<Touch> fingersDown() const;
 
+    /// A layer over the whole screen (a full-screen ad) takes the pointer while it is
+    /// open: the UI event system and the GUI pass give nothing beneath it a press, and a
+    /// pointer pressed while it is open stays the layer's until lifted. The layer reads
+    /// the pointers itself (pointerPresses, fingersDown). Several layers may hold at once.
+    void HoldPointer(const void* layer);
+    void ReleasePointer(const void* layer);
+    bool pointerHeld() const { return !pointerHolders_.empty(); }
+
     // What the facade reads.
     bool key(KeyCode k) const { return held_[Index(k)]; }
     bool keyDown(KeyCode k) const { return down_[Index(k)]; }
@@ -113,6 +121,8 @@ public:
     struct ScriptLine;
 
 private:
+    std::vector<const void*> pointerHolders_;
+
     /// A finger on the screen, as the events left it.
     struct Finger {
         int id = 0;

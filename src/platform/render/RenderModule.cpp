@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
@@ -52,6 +53,17 @@ public:
         engine.AddSystem(*renderer_);
         engine.AddSystem(*presenter_);
         return {};
+    }
+
+    /// "render": the window's size and the size the 3D scene was last drawn at.
+    void AddToReport(Engine&, nlohmann::json& report) override {
+        if (!renderer_ || !context_) return;
+        const RenderStats& drawn = renderer_->lastDrawn();
+        report["render"] = {{"width", context_->drawableWidth()},
+                            {"height", context_->drawableHeight()},
+                            {"sceneWidth", drawn.sceneWidth},
+                            {"sceneHeight", drawn.sceneHeight},
+                            {"drawCalls", drawn.drawCalls}};
     }
 
     void Stop(Engine& engine) override {

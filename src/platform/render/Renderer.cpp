@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -128,7 +129,7 @@ struct SceneRenderer::Backend {
     bool failed = false;
     bool gles = false;
     float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
-    Program lit, depth, sky, particle, screenEffect;
+    Program lit, depth, sky, particle, screenEffect, upscale;
     GLuint skyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -138,6 +139,18 @@ struct SceneRenderer::Backend {
     std::vector<GpuVertex> scratch;
     std::vector<ParticleVertex> particleScratch;
     std::vector<GpuMesh*> drawn;  ///< this frame's GPU mesh of each DrawList::meshes entry
+    /// Where the scene is drawn: the window's own framebuffer (0), or the offscreen
+    /// target when it is drawn at a lower resolution than the window.
+    GLuint sceneFbo = 0;
+    /// The offscreen target: with multisampling, samples are drawn into renderbuffers and
+    /// resolved into the texture; without, the texture is drawn into directly.
+    struct Target {
+        int width = 0, height = 0, samples = 0;
+        GLuint fbo = 0, color = 0, depth = 0;  ///< multisampled (only when samples > 0)
+        GLuint resolveFbo = 0, texture = 0, textureDepth = 0;
+    } target;
+    bool targetFailed = false;  ///< the driver refused one; the scene goes to the window
+    int maxSamples = -1;        ///< the driver's most samples per pixel (-1: not asked yet)
 
     ~Backend() { Release(); }
 
@@ -147,14 +160,116 @@ struct SceneRenderer::Backend {
         meshes.clear();
         for (auto& [name, id] : textures) glDeleteTextures(1, &id);
         textures.clear();
-        for (Program* p : {&lit, &depth, &sky, &particle})
+        for (Program* p : {&lit, &depth, &sky, &particle, &screenEffect, &upscale})
             if (p->id) glDeleteProgram(p->id);
+        ReleaseTarget();
         glDeleteVertexArrays(1, &skyVao);
         glDeleteVertexArrays(1, &particleVao);
         glDeleteBuffers(1, &particleVbo);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
         ready = false;
+    }
+
+    void ReleaseTarget() {
+        Target& t = target;
+        for (GLuint* fbo : {&t.fbo, &t.resolveFbo})
+            if (*fbo) glDeleteFramebuffers(1, fbo);
+        for (GLuint* rb : {&t.color, &t.depth, &t.textureDepth})
+            if (*rb) glDeleteRenderbuffers(1, rb);
+        if (t.texture) glDeleteTextures(1, &t.texture);
+        t = Target{};
+    }
+
+    /// Makes the offscreen target `width` x `height` with `samples` per pixel (0: none),
+    /// keeping the one there when it already is; false when the driver cannot.
+    bool PrepareTarget(int width, int height, int samples) {
+        Target& t = target;
+        if (t.texture && t.width == width && t.height == height && t.samples == samples)
+            return true;
+        ReleaseTarget();
+        t.width = width;
+        t.height = height;
+        t.samples = samples;
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        // Stretched over the window with linear filtering, so the picture is soft rather
+        // than blocky; the edge never pulls in the other side.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &t.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        if (samples == 0) {
+            glGenRenderbuffers(1, &t.textureDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.textureDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.textureDepth);
+        }
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (samples > 0 && complete) {
+            glGenRenderbuffers(1, &t.color);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+            // OpenGL ES resolves only between the same formats: both are RGBA8.
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glGenRenderbuffers(1, &t.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width,
+                                             height);
+            glGenFramebuffers(1, &t.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      t.color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::Line("Renderer: no offscreen target of " + std::to_string(width) + "x" +
+                      std::to_string(height) + " (" + std::to_string(samples) +
+                      " samples); the scene is drawn at the window's size");
+            ReleaseTarget();
+            targetFailed = true;
+        }
+        return complete;
+    }
+
+    /// The framebuffer the scene is drawn into this frame.
+    GLuint TargetFbo() const { return target.samples > 0 ? target.fbo : target.resolveFbo; }
+
+    /// Resolves the target's samples and stretches it over the window's framebuffer.
+    void PresentTarget(int width, int height, RenderStats& stats) {
+        const Target& t = target;
+        if (t.samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+            glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glUseProgram(upscale.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
+        ++stats.drawCalls;
     }
 
     static void FreeMesh(GpuMesh& m) {
@@ -226,7 +341,8 @@ struct SceneRenderer::Backend {
             !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
             !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
             !Link(particle, shaders::kParticleVertex, shaders::kParticleFragment) ||
-            !Link(screenEffect, shaders::kSkyVertex, shaders::kScreenEffectFragment)) {
+            !Link(screenEffect, shaders::kSkyVertex, shaders::kScreenEffectFragment) ||
+            !Link(upscale, shaders::kSkyVertex, shaders::kUpscaleFragment)) {
             failed = true;
             return false;
         }
@@ -272,6 +388,8 @@ struct SceneRenderer::Backend {
         glUniform1i(lit["uShadowMap"], 1);
         glUseProgram(particle.id);
         glUniform1i(particle["uTexture"], 0);
+        glUseProgram(upscale.id);
+        glUniform1i(upscale["uScene"], 0);
         glUseProgram(0);
         ready = true;
         return true;
@@ -405,7 +523,7 @@ struct SceneRenderer::Backend {
     /// Draws the list: shadow map, sky, opaque surfaces, transparent ones, particles.
     void Draw(const DrawList& list, int width, int height, RenderStats& stats) {
         const RenderSettings& look = *list.look;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glClearColor(look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b, 1.0f);
@@ -457,7 +575,7 @@ struct SceneRenderer::Backend {
             ++stats.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     }
 
     void DrawSky(const DrawList& list, RenderStats& stats) {
@@ -668,7 +786,42 @@ void SceneRenderer::Render(Scene& scene) {
         else
             glDisable(GL_MULTISAMPLE);
     }
-    backend_->Draw(drawList_, width, height, stats_);
+    // Below full scale the scene goes into a smaller offscreen target, stretched over the
+    // window afterwards; the GUI pass then draws at the window's own resolution on top.
+    // (The window's framebuffer is multisampled, so it cannot take a blit of another size.)
+    const float scale = std::clamp(renderScale, kMinRenderScale, 1.0f);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    int samples = 0;
+    if (antiAliasing && ctx->samples() > 0) {
+        if (backend_->maxSamples < 0) {
+            GLint most = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &most);
+            backend_->maxSamples = static_cast<int>(most);
+        }
+        samples = std::min(ctx->samples(), backend_->maxSamples);
+    }
+    // OpenGL ES has no switch for the window's multisampling: without anti-aliasing the
+    // scene goes through a target of one sample per pixel there, even at full scale.
+    const bool unsmoothed = backend_->gles && !antiAliasing && ctx->samples() > 0;
+    const bool offscreen = (sceneWidth < width || sceneHeight < height || unsmoothed) &&
+                           !backend_->targetFailed &&
+                           backend_->PrepareTarget(sceneWidth, sceneHeight, samples);
+    if (offscreen) {
+        backend_->sceneFbo = backend_->TargetFbo();
+        backend_->Draw(drawList_, sceneWidth, sceneHeight, stats_);
+        backend_->PresentTarget(width, height, stats_);
+        stats_.sceneWidth = sceneWidth;
+        stats_.sceneHeight = sceneHeight;
+    } else {
+        if (backend_->target.texture) backend_->ReleaseTarget();
+        backend_->sceneFbo = 0;
+        backend_->Draw(drawList_, width, height, stats_);
+        stats_.sceneWidth = width;
+        stats_.sceneHeight = height;
+    }
+    backend_->sceneFbo = 0;
+    lastDrawn_ = stats_;
     if (Time::frameCount() % 120 == 0) {
         backend_->ForgetDeadMeshes();
         meshSummaries_.ForgetDead();

@@ -20,6 +20,8 @@ struct RenderStats {
     int triangles = 0;
     int meshUploads = 0;  ///< meshes sent to the GPU this frame (new or changed)
     int lights = 0;       ///< point and spot lights used
+    int sceneWidth = 0;   ///< px the 3D scene was drawn at (the window's size at full scale)
+    int sceneHeight = 0;
 };
 
 /// Draws the scene from the main camera: shadow map, sky, opaque surfaces, transparent
@@ -36,9 +38,14 @@ public:
     void SceneUnloading(Scene& scene) override;
 
     const RenderStats& stats() const { return stats_; }
-    /// Smooths edges where the window has multisampling (the player's setting; OpenGL ES
-    /// always resolves its samples, so there it stays on).
+    /// The figures of the last frame that was drawn (headless runs draw only captures).
+    const RenderStats& lastDrawn() const { return lastDrawn_; }
+    /// Smooths edges where the window has multisampling (the player's setting).
     bool antiAliasing = true;
+    /// The share of the window's resolution the 3D scene is drawn at (the player's
+    /// setting, kMinRenderScale..1); the GUI pass always draws at the full resolution.
+    float renderScale = 1.0f;
+    static constexpr float kMinRenderScale = 0.25f;
     /// The texture ids of generated textures, by name (for the GUI pass); 0 when unknown.
     unsigned TextureId(const std::string& name);
 
@@ -48,6 +55,7 @@ private:
     MeshSummaries meshSummaries_;
     DrawList drawList_;
     RenderStats stats_;
+    RenderStats lastDrawn_;
 };
 
 /// Writes the screenshots asked for this frame (scheduled on the command line, or asked

@@ -180,6 +180,17 @@ void main() {
 }
 )";
 
+// The scene drawn at a lower resolution, stretched over the whole window (with the
+// full-screen triangle of the sky's vertex shader).
+inline constexpr const char* kUpscaleFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uScene, vNdc * 0.5 + 0.5).rgb, 1.0);
+}
+)";
+
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;

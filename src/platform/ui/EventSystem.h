@@ -14,8 +14,14 @@
 // from where it went down; then every movement sends a drag. Presses and releases that
 // happened between two frames are delivered one by one, in order, before the frame's
 // final pointer positions.
+//
+// While a full-screen layer holds the pointer (InputSystem::HoldPointer, e.g. a
+// full-screen ad), no element gets a pointer: what was held lets go without a click, and
+// a pointer pressed while the layer is open (a finger, the mouse or a scripted press)
+// stays the layer's until it is lifted, even when the layer closes first.
 
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -92,6 +98,11 @@ private:
     void Release(Pointer& p, GameObject* hit);
     void SetHover(Pointer& p, GameObject* hit);
     GameObject* HitObject(const PointerSample& sample) const;
+    /// Whether a sample reaches the elements, given whether a layer holds the pointer;
+    /// keeps the record of pointers the layer owns.
+    bool Admit(const PointerSample& sample, bool layerHolds);
+    /// Lets every held pointer go without a click; they stay the layer's until lifted.
+    void LetGoForLayer();
 
     Scene* scene_;
     std::vector<Ref<Canvas>> canvases_;
@@ -104,4 +115,5 @@ private:
     Vec2 firstMouse_{0.0f};
     bool mouseSeen_ = false;
     Ref<GameObject> selected_;
+    std::set<int> layerOwned_;  ///< pointers pressed under a full-screen layer, not lifted yet
 };

@@ -40,6 +40,9 @@ void UiEventSystem::OnInput(Scene& scene) {
     if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0) || mouseAt != firstMouse_)
         mousePresent_ = true;
 
+    const bool layerHolds = input && input->pointerHeld();
+    if (layerHolds) LetGoForLayer();
+
     // Every press and release of the frame, in the order the player made them, so a press
     // and release between two frames is a click, and two taps are two.
     for (const InputSystem::PointerPress& press : presses) {
@@ -49,7 +52,7 @@ void UiEventSystem::OnInput(Scene& scene) {
         s.position = press.position;
         s.down = press.down;
         s.hovers = !press.finger;
-        Step(s);
+        if (Admit(s, layerHolds)) Step(s);
     }
 
     // Then where every pointer is at the end of the frame.
@@ -89,6 +92,10 @@ void UiEventSystem::OnInput(Scene& scene) {
                 continue;
             }
             const RectTransform* rt = element->GetComponent<RectTransform>();
+            if (layerHolds && (action.kind == InputSystem::UiAction::Kind::Press ||
+                               action.kind == InputSystem::UiAction::Kind::Click))
+                Log::Line("Input script: \"" + action.path +
+                          "\" lies under a full-screen layer; the press reaches nothing");
             if (action.kind == InputSystem::UiAction::Kind::Tap) {
                 // A real finger at the element's place: whatever lies on top there gets it.
                 if (rt) input->TapAt(ElementPoint(*rt, action));
@@ -123,5 +130,33 @@ void UiEventSystem::OnInput(Scene& scene) {
     }
     for (auto& [id, s] : scriptedHeld_) samples.push_back(s);
     samples.insert(samples.end(), releases.begin(), releases.end());
+    std::erase_if(samples, [&](const PointerSample& s) { return !Admit(s, layerHolds); });
     Process(samples);
+}
+
+bool UiEventSystem::Admit(const PointerSample& sample, bool layerHolds) {
+    if (layerHolds) {
+        if (sample.down)
+            layerOwned_.insert(sample.id);
+        else
+            layerOwned_.erase(sample.id);
+        return false;
+    }
+    if (!layerOwned_.contains(sample.id)) return true;
+    if (sample.down) return false;
+    // Lifted at last: from now on the pointer is the elements' again (a mouse hovers).
+    layerOwned_.erase(sample.id);
+    return true;
+}
+
+void UiEventSystem::LetGoForLayer() {
+    for (auto& [id, p] : pointers_) {
+        if (p.held) {
+            layerOwned_.insert(id);
+            p.data.eligibleForClick = false;
+            Release(p, nullptr);
+        }
+        SetHover(p, nullptr);
+    }
+    pointers_.clear();
 }
