@@ -1,9 +1,11 @@
 // Every driving scene places the car the profile names under "Araba", with the wheels and
 // spoiler it fits, and that car is the one the player drives: the other cars of the scene
-// are hidden, the HUD-less playground gives it a seat of its own (key 4).
+// are hidden, the HUD-less playground gives it a seat of its own (key 4). The driving
+// screen's drift switch gives back the chosen car's own tuned grips when drift mode ends.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,5 +102,79 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryTrack,
                          [](const ::testing::TestParamInfo<ChosenCar>& info) {
                              return std::string("Scene") + info.param.scene + info.param.car;
                          });
+
+/// The grip a car prefab gives one of its wheels ("FLTeker", "RLTeker").
+float PrefabGrip(const std::string& car, const std::string& wheel) {
+    const nlohmann::json prefab = nlohmann::json::parse(
+        ReadTextFile(RepoPath("assets/prefabs/" + car + ".json")), nullptr, false, true);
+    for (const nlohmann::json& child : prefab["children"])
+        if (child.value("name", "") == wheel)
+            for (const nlohmann::json& c : child["components"])
+                if (c["type"] == "Wheel" && c.contains("grip")) return c["grip"].get<float>();
+    return -1.0f;
+}
+
+/// One column of a trace, by row.
+std::vector<std::string> Column(const std::string& trace, const std::string& name) {
+    std::istringstream in(ReadTextFile(trace));
+    std::string line, cell;
+    std::getline(in, line);
+    int at = 0, column = -1;
+    for (std::istringstream header(line); std::getline(header, cell, ','); ++at)
+        if (cell == name) column = at;
+    std::vector<std::string> cells;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        for (int i = 0; std::getline(row, cell, ','); ++i)
+            if (i == column) cells.push_back(cell);
+    }
+    return cells;
+}
+
+TEST(DriftSwitch, LeavingDriftModeGivesBackTheChosenCarsOwnGrips) {
+    // Two cars tuned with different grips, so a switch carrying one car's values shows.
+    const std::vector<std::string> cars{"Araba1", "Araba2"};
+    ASSERT_NE(PrefabGrip(cars[0], "RLTeker"), PrefabGrip(cars[1], "RLTeker"));
+    for (const std::string& car : cars) {
+        SCOPED_TRACE(car);
+        const float front = PrefabGrip(car, "FLTeker");
+        const float rear = PrefabGrip(car, "RLTeker");
+        ASSERT_GT(front, 0.0f);
+        ASSERT_GT(rear, 0.0f);
+        const std::string dir = MakeTempDir();
+        const std::string input = dir + "/input.jsonl";
+        {
+            std::ofstream out(input);
+            for (int frame : {20, 40})
+                out << R"({"frame": )" << frame
+                    << R"(, "click": "SurusKontrolleri/SurusYardimlari/Drift"})"
+                    << "\n";
+        }
+        const std::string trace = dir + "/trace.csv";
+        const std::string frontGrip = car + "/FLTeker:Wheel.grip";
+        const std::string rearGrip = car + "/RRTeker:Wheel.grip";
+        const std::string traction = car + ":CarController.tractionControl";
+        const GameRun run =
+            RunGame({"--headless", "--profile-dir", dir + "/profile", "--scene", "1", "--frames",
+                     "60", "--set", "Araba=" + car, "--input", input, "--trace", trace, "--watch",
+                     frontGrip, "--watch", rearGrip, "--watch", traction});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto fronts = Column(trace, frontGrip);
+        const auto rears = Column(trace, rearGrip);
+        const auto aid = Column(trace, traction);
+        ASSERT_EQ(fronts.size(), 60u);
+        ASSERT_EQ(rears.size(), 60u);
+        ASSERT_EQ(aid.size(), 60u);
+        // At start and after drift mode is left again, the car's own grips.
+        for (int row : {0, 50}) {
+            EXPECT_FLOAT_EQ(std::stof(fronts[row]), front) << "row " << row;
+            EXPECT_FLOAT_EQ(std::stof(rears[row]), rear) << "row " << row;
+            EXPECT_EQ(aid[row], "true") << "row " << row;
+        }
+        // In drift mode, traction control off and the rear let go.
+        EXPECT_EQ(aid[30], "false");
+        EXPECT_NE(std::stof(rears[30]), rear);
+    }
+}
 
 }  // namespace
