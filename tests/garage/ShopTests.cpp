@@ -129,7 +129,7 @@ TEST_F(ShopTest, TheNextCarButtonCyclesAndPricesTheFittedCarAtNothing) {
         const char* price;
         int buyPrice;
     };
-    for (const Step s : {Step{1, "-4000", 4000}, Step{2, "-9000", 9000}, Step{0, "-0", 0}}) {
+    for (const Step s : {Step{1, "-4000", 4000}, Step{2, "-9000", 9000}, Step{0, "Takılı", 0}}) {
         next->Degistir();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(cars[i]->activeSelf(), i == s.shown);
         EXPECT_EQ(next->FiyatMetni->text, s.price);
