@@ -18,10 +18,20 @@ struct ChosenCar {
     const char* car;
     const char* wheels;
     const char* spoiler;
-    bool seatKey;  ///< the playground: the player's car is the fourth seat
+    bool seatKey;                 ///< the playground: the player's car is the fourth seat
+    const char* rival = nullptr;  ///< a computer car on the same wheel models, if any
 };
 
 class EveryTrack : public ::testing::TestWithParam<ChosenCar> {};
+
+/// The grip share a wheel set's prefab gives its tyre (1 when it states none).
+float WheelSetGrip(const std::string& set) {
+    const nlohmann::json prefab = nlohmann::json::parse(
+        ReadTextFile(RepoPath("assets/prefabs/tekerler/" + set + ".json")), nullptr, false, true);
+    for (const nlohmann::json& c : prefab.value("components", nlohmann::json::array()))
+        if (c["type"] == "TekerSeti") return c.value("TutusCarpani", 1.0f);
+    return 1.0f;
+}
 
 TEST_P(EveryTrack, DrivesTheChosenCarWithItsFittedParts) {
     const ChosenCar& c = GetParam();
@@ -42,6 +52,7 @@ TEST_P(EveryTrack, DrivesTheChosenCarWithItsFittedParts) {
     const std::string firstWheel = car + "/FLTeker/JantModeli/Teker1:GameObject.active";
     const std::string spoiler = car + "/" + c.spoiler + ":GameObject.active";
     const std::string firstSpoiler = car + "/Spoiler1:GameObject.active";
+    const std::string tyre = car + "/RRTeker:Wheel.gripFactor";
     std::vector<std::string> args{"--headless",
                                   "--profile-dir",
                                   dir + "/profile",
@@ -66,7 +77,15 @@ TEST_P(EveryTrack, DrivesTheChosenCarWithItsFittedParts) {
                                   "--watch",
                                   spoiler,
                                   "--watch",
-                                  firstSpoiler};
+                                  firstSpoiler,
+                                  "--watch",
+                                  tyre};
+    const std::string rivalTyre =
+        c.rival ? std::string(c.rival) + "/RRTeker:Wheel.gripFactor" : std::string();
+    if (c.rival) {
+        args.push_back("--watch");
+        args.push_back(rivalTyre);
+    }
     for (int i = 1; i <= 4; ++i) {
         args.push_back("--watch");
         args.push_back("Araba" + std::to_string(i) + ":GameObject.active");
@@ -84,6 +103,10 @@ TEST_P(EveryTrack, DrivesTheChosenCarWithItsFittedParts) {
     EXPECT_EQ(seen[firstWheel], false);
     EXPECT_EQ(seen[spoiler], true);
     EXPECT_EQ(seen[firstSpoiler], false);
+    EXPECT_FLOAT_EQ(seen[tyre].get<float>(), WheelSetGrip(c.wheels)) << "the set's tyre is fitted";
+    if (c.rival) {
+        EXPECT_FLOAT_EQ(seen[rivalTyre].get<float>(), 1.0f) << "the computer keeps its own";
+    }
 
     const nlohmann::json* driven = nullptr;
     for (const nlohmann::json& row : report["cars"])
@@ -94,14 +117,15 @@ TEST_P(EveryTrack, DrivesTheChosenCarWithItsFittedParts) {
     EXPECT_EQ((*driven)["upright"], true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, EveryTrack,
-                         ::testing::Values(ChosenCar{"1", "Araba3", "Teker2", "Spoiler2", false},
-                                           ChosenCar{"2", "Araba4", "Teker3", "Spoiler3", false},
-                                           ChosenCar{"2", "Araba1", "Teker4", "Spoiler2", false},
-                                           ChosenCar{"3", "Araba2", "Teker4", "Spoiler3", true}),
-                         [](const ::testing::TestParamInfo<ChosenCar>& info) {
-                             return std::string("Scene") + info.param.scene + info.param.car;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, EveryTrack,
+    ::testing::Values(ChosenCar{"1", "Araba3", "Teker2", "Spoiler2", false, "Rakip1"},
+                      ChosenCar{"2", "Araba4", "Teker3", "Spoiler3", false, "Rakip2"},
+                      ChosenCar{"2", "Araba1", "Teker4", "Spoiler2", false},
+                      ChosenCar{"3", "Araba2", "Teker4", "Spoiler3", true}),
+    [](const ::testing::TestParamInfo<ChosenCar>& info) {
+        return std::string("Scene") + info.param.scene + info.param.car;
+    });
 
 /// The grip a car prefab gives one of its wheels ("FLTeker", "RLTeker").
 float PrefabGrip(const std::string& car, const std::string& wheel) {
