@@ -4,6 +4,7 @@
 // profile naming parts the game does not have.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -191,6 +192,42 @@ TEST(Garage, StoredPartsTheGameDoesNotHaveShowTheFirstVariantsAndStayStored) {
     EXPECT_EQ(run["profile"]["Araba"], "Araba9");
     EXPECT_EQ(run["profile"]["Tekerlek"], "Teker7");
     EXPECT_NE(err.find("\"Araba9\""), std::string::npos) << err;
+}
+
+TEST(Garage, PaintIsBoughtFromThePaintMenuOrRefusedWithAPulse) {
+    struct Case {
+        const char* what;
+        int points;
+        const char* colour;  ///< the swatch pressed
+        const char* scene;   ///< where the run ends
+        int renk;
+        int pointsAfter;
+    };
+    const Case cases[] = {
+        {"ocean blue for 400", 1000, "Renk3", "Menu", 3, 600},
+        {"royal purple for 600 with 300 points", 300, "Renk7", "Garaj", 1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = MakeTempDir();
+        const std::string trace = dir + "/trace.csv";
+        const std::string scale = "GarajCanvas/PuanPaneli/PuanMetni:Transform.localScale.x";
+        const nlohmann::json run =
+            Play(dir, dir + "/profile",
+                 {"--scene", kGarage, "--seconds", "5", "--set", "Puan=" + std::to_string(c.points),
+                  "--set", "Renk=1", "--trace", trace, "--watch", scale},
+                 {At(5, "click", "GarajCanvas/ParcaMenusu/DugmeBoya"),
+                  At(30, "click", std::string("GarajCanvas/MenuBoya/") + c.colour),
+                  At(40, "click", kBuy)});
+        EXPECT_EQ(run["scene"], c.scene);
+        EXPECT_EQ(run["profile"]["Renk"], c.renk);
+        EXPECT_EQ(run["profile"]["Puan"], c.pointsAfter);
+        double swing = 0.0;  // how far the label's scale left its own size
+        for (const auto& row : ReadTrace(trace))
+            if (!row.at(scale).empty())  // the menu has no such label
+                swing = std::max(swing, std::abs(std::stod(row.at(scale)) - 1.0));
+        EXPECT_EQ(swing > 0.2, c.renk == 1) << "the points label pulses only when refused";
+    }
 }
 
 }  // namespace
