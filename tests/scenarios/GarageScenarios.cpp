@@ -230,4 +230,33 @@ TEST(Garage, PaintIsBoughtFromThePaintMenuOrRefusedWithAPulse) {
     }
 }
 
+TEST(Garage, TheStudioPhotographsEachOptionFromItsOwnPrefab) {
+    // Two options of each kind, as the build renders them for the option buttons.
+    struct Shot {
+        const char* subject;
+        const char* key;
+        const char* option;
+    };
+    const Shot shots[] = {{"Araba", "Araba", "Araba2"},       {"Araba", "Araba", "Araba3"},
+                          {"Teker", "Tekerlek", "Teker2"},    {"Teker", "Tekerlek", "Teker3"},
+                          {"Spoiler", "Spoiler", "Spoiler2"}, {"Spoiler", "Spoiler", "Spoiler3"}};
+    const std::string dir = MakeTempDir();
+    std::vector<std::string> pictures;
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.option);
+        const std::string picture = dir + "/" + s.option + ".png";
+        const GameRun run = RunGame(
+            {"--headless", "--scene-file", RepoPath("assets/scenes/fotograf.json"), "--frames", "3",
+             "--size", "128x128", "--hide-ui", "--profile-dir", dir + "/profile_" + s.option,
+             "--set", std::string("FotografKonusu=") + s.subject, "--set",
+             std::string(s.key) + "=" + s.option, "--screenshot", "3:" + picture});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        pictures.push_back(ReadTextFile(picture));
+        EXPECT_GT(pictures.back().size(), 1000u) << "a picture was written";
+    }
+    for (std::size_t i = 0; i + 1 < pictures.size(); i += 2)
+        EXPECT_NE(pictures[i], pictures[i + 1])
+            << shots[i].option << " and " << shots[i + 1].option;
+}
+
 }  // namespace
