@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -257,6 +259,44 @@ TEST(Garage, TheStudioPhotographsEachOptionFromItsOwnPrefab) {
     for (std::size_t i = 0; i + 1 < pictures.size(); i += 2)
         EXPECT_NE(pictures[i], pictures[i + 1])
             << shots[i].option << " and " << shots[i + 1].option;
+}
+
+TEST(Garage, EachWheelCardStatesTheGripItsTyreGives) {
+    // The card's "Tutuş" line and the wheel set's own tyre share must tell the same story.
+    auto parse = [](const std::string& path) {
+        return nlohmann::json::parse(ReadTextFile(RepoPath(path)), nullptr, false, true);
+    };
+    const nlohmann::json garage = parse("assets/scenes/garaj.json");
+    std::map<std::string, std::string> stated;  // card name -> its grip line
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        for (const char* list : {"objects", "children"})
+            for (const nlohmann::json& child : o.value(list, nlohmann::json::array())) {
+                const std::string name = child.value("name", "");
+                if (name.starts_with("Kart") && name.ends_with("T"))
+                    for (const nlohmann::json& part : child["children"])
+                        if (part.value("name", "") == "Tutus")
+                            for (const nlohmann::json& c : part["components"])
+                                if (c["type"] == "Text") stated[name] = c["text"];
+                walk(child);
+            }
+    };
+    walk(garage);
+    ASSERT_EQ(stated.size(), 4u) << "one card per wheel set";
+    for (int set = 1; set <= 4; ++set) {
+        const std::string name = "Teker" + std::to_string(set);
+        SCOPED_TRACE(name);
+        float share = 1.0f;
+        for (const nlohmann::json& c : parse("assets/prefabs/tekerler/" + name + ".json")
+                                           .value("components", nlohmann::json::array()))
+            if (c["type"] == "TekerSeti") share = c.value("TutusCarpani", 1.0f);
+        const int percent = static_cast<int>(std::lround((share - 1.0f) * 100.0f));
+        const std::string line = stated["Kart" + std::to_string(set) + "T"];
+        if (percent == 0)
+            EXPECT_EQ(line, "Tutuş: standart");
+        else
+            EXPECT_EQ(line, "Tutuş " + std::string(percent > 0 ? "+" : "") +
+                                std::to_string(percent) + "%");
+    }
 }
 
 }  // namespace
