@@ -18,6 +18,7 @@ void DriftButon::Describe(TypeInfo& t) {
     t.Field("DriftAcikArka", &DriftButon::DriftAcikArka);
     t.Field("DriftKapaliOn", &DriftButon::DriftKapaliOn);
     t.Field("DriftKapaliArka", &DriftButon::DriftKapaliArka);
+    t.Field("ArabaTutuslari", &DriftButon::ArabaTutuslari);
 }
 
 void DriftButon::SetGrips(float front, float rear) {
@@ -37,6 +38,12 @@ void DriftButon::Tint(const Color& color) {
 }
 
 void DriftButon::OnSetUp() {
+    if (ArabaTutuslari)
+        if (GameObject* car = scene().Find(profile::PlayerCarName()))
+            for (Wheel* wheel : car->GetComponentsInChildren<Wheel>()) {
+                if (wheel->gameObject().name == "FLTeker") DriftKapaliOn = wheel->grip;
+                if (wheel->gameObject().name == "RLTeker") DriftKapaliArka = wheel->grip;
+            }
     SetGrips(DriftKapaliOn, DriftKapaliArka);
 }
 

@@ -3,6 +3,11 @@
 // and the rear wheels. It reads the car's traction control when pressed, so after the ESP
 // switch turned traction control off, the next press leaves drift mode. Every wheel of the
 // scene named "FLTeker", "FRTeker", "RLTeker" or "RRTeker" takes the grips.
+//
+// With `ArabaTutuslari` set, the grips outside drift mode are the player car's own: at
+// set-up, before the first grip pass, they are read from the car's front-left and rear-left
+// wheels, so each car keeps its tuned grips when drift mode is left (the scene's two values
+// stay in force when the car or a wheel is not found).
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -17,6 +22,7 @@ public:
     float DriftAcikArka = 1.0f;        ///< rear-wheel grip in drift mode
     float DriftKapaliOn = 1.0f;        ///< front-wheel grip outside drift mode
     float DriftKapaliArka = 1.0f;      ///< rear-wheel grip outside drift mode
+    bool ArabaTutuslari = false;       ///< take the two above from the player car at set-up
 
     static void Describe(TypeInfo& t);
     void OnSetUp() override;

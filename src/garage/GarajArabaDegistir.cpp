@@ -19,6 +19,7 @@ void GarajArabaDegistir::Describe(TypeInfo& t) {
     t.Field("SecenekPuanı", &GarajArabaDegistir::SecenekPuanı);
     t.Field("SatınAlSimgesi", &GarajArabaDegistir::SatınAlSimgesi);
     t.Field("FiyatMetni", &GarajArabaDegistir::FiyatMetni);
+    t.Field("TakiliMetni", &GarajArabaDegistir::TakiliMetni);
     t.Field("SecenekResmiGostermeNesnesi", &GarajArabaDegistir::SecenekResmiGostermeNesnesi);
 }
 
@@ -49,7 +50,9 @@ void GarajArabaDegistir::Degistir() {
     const int price = n < SecenekPuanı.size() ? SecenekPuanı[n] : 0;
     const bool fitted = SettingsStore::GetString(profile::Araba.name) == name;
     const int shown = fitted ? 0 : price;
-    if (Text* label = FiyatMetni.get()) label->text = "-" + std::to_string(shown);
+    // The fitted car is the player's own: its label says so rather than showing a price of 0.
+    if (Text* label = FiyatMetni.get())
+        label->text = fitted ? TakiliMetni : "-" + std::to_string(shown);
     SatınAl* buy = SatınAlSimgesi ? SatınAlSimgesi->GetComponent<SatınAl>() : nullptr;
     if (!buy) {
         Log::Line("GarajArabaDegistir: the buy button is missing");

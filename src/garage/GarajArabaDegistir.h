@@ -1,8 +1,10 @@
 #pragma once
 // The garage's next-car button: puts the next car of the list on the turntable, shows its
 // picture, and loads its price, kind and name into the buy button. The fitted car is
-// priced 0 (buying it again only writes its name again). The button fits nothing itself.
+// priced 0 (buying it again only writes its name again) and its price label reads
+// `TakiliMetni`, the player's own car. The button fits nothing itself.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -19,6 +21,7 @@ public:
     std::vector<int> SecenekPuanı;                        ///< points, one price per car
     Ref<GameObject> SatınAlSimgesi;                       ///< the buy button (carries SatınAl)
     Ref<Text> FiyatMetni;                                 ///< price label
+    std::string TakiliMetni = "Takılı";                   ///< the price label of the fitted car
     Ref<Image> SecenekResmiGostermeNesnesi;               ///< preview picture
 
     /// What a press does: step to the next car (the list is cyclic).

@@ -45,6 +45,8 @@ void SatınAl::Describe(TypeInfo& t) {
     t.Field("OncekiSecenekAdi", &SatınAl::OncekiSecenekAdi);
     t.Field("Renk", &SatınAl::Renk);
     t.Field("sayac", &SatınAl::sayac);
+    t.Field("SecenekRenk", &SatınAl::SecenekRenk);
+    t.Field("GosterilenRenk", &SatınAl::GosterilenRenk);
 }
 
 void SatınAl::OnSetUp() {
@@ -55,15 +57,7 @@ void SatınAl::OnSetUp() {
     garage::SeedPartKeys();
 
     // A stored colour this palette does not hold paints the fresh-profile colour.
-    Color32 paint;
-    if (profile::PaletteColor(Renk, profile::PaletteIndex(Renk, sayac), paint)) {
-        for (GameObject* go : scene().ActiveObjects()) {
-            if (go->name.size() < 7 || !go->name.starts_with(kBodyPrefix)) continue;
-            if (MeshRenderer* renderer = go->GetComponent<MeshRenderer>())
-                for (Material& m : renderer->materials())
-                    if (m.name == kBodyMaterial) m.color = paint.ToColor();
-        }
-    }
+    PaintBodies(profile::PaletteIndex(Renk, sayac));
 
     for (const profile::StringKey& key : {profile::Tekerlek, profile::Spoiler, profile::Araba})
         garage::ShowFittedVariant(key, scene().ActiveObjects());
@@ -93,6 +87,16 @@ void SatınAl::Satin() {
     for (const char* kind : {profile::Tekerlek.name, profile::Spoiler.name, profile::Araba.name}) {
         if (SecenekTuru != kind) continue;
         SettingsStore::SetString(kind, SecenekAdi);
+        Puan = SettingsStore::GetInt(profile::Puan.name);
+        SettingsStore::SetInt(profile::Puan.name, Puan - SecenekPuanı);
+        ShowStoredPoints();
+        bought = true;
+    }
+    // Paint: a colour of this palette only, stored with the new points in the same frame.
+    if (SecenekTuru == profile::Renk.name &&
+        SecenekRenk == profile::PaletteIndex(Renk, SecenekRenk)) {
+        SettingsStore::SetInt(profile::Renk.name, SecenekRenk);
+        sayac = SecenekRenk;
         Puan = SettingsStore::GetInt(profile::Puan.name);
         SettingsStore::SetInt(profile::Puan.name, Puan - SecenekPuanı);
         ShowStoredPoints();
@@ -132,13 +136,33 @@ void SatınAl::OnFrame() {
         SetLabelScale(Boyut);
     }
 
+    // Paint on display: the car wears it; any other kind brings the stored colour back.
+    const bool paintShown = SecenekTuru == profile::Renk.name;
+    const int wanted = profile::PaletteIndex(Renk, paintShown ? SecenekRenk : sayac);
+    if (wanted != GosterilenRenk) PaintBodies(wanted);
+
     if (!SecenekAdi.empty() && SecenekAdi != OncekiSecenekAdi) {
         OncekiSecenekAdi = SecenekAdi;
+        if (paintShown) return;  // a colour is no variant of the car's parts
         std::vector<GameObject*> all;
         all.reserve(TumObjeler.size());
         for (const Ref<GameObject>& go : TumObjeler)
             if (go) all.push_back(go.get());
         garage::ShowVariant(SecenekAdi, all);
+    }
+}
+
+// Every car of the garage wears the paint, the hidden ones too, so the next car shown is
+// already in the colour on display.
+void SatınAl::PaintBodies(int index) {
+    Color32 paint;
+    if (!profile::PaletteColor(Renk, index, paint)) return;
+    GosterilenRenk = index;
+    for (const Ref<GameObject>& go : TumObjeler) {
+        if (!go || go->name.size() < 7 || !go->name.starts_with(kBodyPrefix)) continue;
+        if (MeshRenderer* renderer = go->GetComponent<MeshRenderer>())
+            for (Material& m : renderer->materials())
+                if (m.name == kBodyMaterial) m.color = paint.ToColor();
     }
 }
 

@@ -7,6 +7,10 @@
 //
 // The option's name and the new points are written in the same frame, so the profile
 // commits them together: quitting before the menu loads keeps both or neither.
+//
+// Paint is bought here too: an option of kind "Renk" carries a palette index in
+// `SecenekRenk`; while it is on display the car wears that colour (the stored colour comes
+// back when another kind is put on display), and buying it stores the index under "Renk".
 
 #include <string>
 #include <vector>
@@ -25,9 +29,9 @@ public:
     std::vector<Ref<GameObject>> SatinAlmaGizlenecekNesneler;  ///< hidden once bought
     int SecenekPuanı = 0;                                      ///< points, price on display
     int Puan = 0;                                              ///< points read at the last press
-    std::string SecenekTuru;                                   ///< "Tekerlek", "Spoiler" or "Araba"
-    std::string SecenekAdi;                                    ///< name of the option on display
-    Ref<Text> PuanMetni;                                       ///< points label
+    std::string SecenekTuru;                  ///< "Tekerlek", "Spoiler", "Araba" or "Renk"
+    std::string SecenekAdi;                   ///< name of the option on display
+    Ref<Text> PuanMetni;                      ///< points label
     bool PuanYetersiz = false;                ///< the not-enough-points pulse is running
     bool SahneDegistir = false;               ///< the menu load has been started
     bool SatinAlindi = false;                 ///< bought; further presses are ignored
@@ -38,6 +42,8 @@ public:
     std::string OncekiSecenekAdi;             ///< the option last shown on the car
     std::vector<Color32> Renk = profile::kPaintPalette;  ///< paint palette, 0..255
     int sayac = 0;                                       ///< palette index, from "Renk"
+    int SecenekRenk = 0;      ///< palette index of the paint on display (kind "Renk")
+    int GosterilenRenk = -1;  ///< palette index the car wears now (-1 before set-up)
 
     /// What a press does.
     void Satin();
@@ -53,4 +59,5 @@ public:
 private:
     void SetLabelScale(const Vec3& scale);
     void ShowStoredPoints();
+    void PaintBodies(int index);
 };

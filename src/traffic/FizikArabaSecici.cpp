@@ -11,6 +11,9 @@
 #include "traffic/ArabaKontrol2_QXT.h"
 #include "traffic/ArabaKontrol_QXT.h"
 #include "traffic/Drive.h"
+#include "vehicle/CarController.h"
+#include "vehicle/Drivetrain.h"
+#include "vehicle/Wheel.h"
 
 KORAVEN_COMPONENT(FizikArabaSecici);
 KORAVEN_COMPONENT(FizikArabaDegistir);
@@ -25,6 +28,10 @@ void FizikArabaSecici::Describe(TypeInfo& t) {
 }
 
 void FizikArabaSecici::OnStart() {
+    // The list may name every variant of the player's car; the fitted-parts pass has left
+    // only the fitted one active by now, and only active cars take a turn.
+    std::erase_if(Arabalar,
+                  [](const Ref<GameObject>& car) { return !car || !car->activeInHierarchy(); });
     Apply();
 }
 
@@ -48,6 +55,15 @@ void FizikArabaSecici::Apply() {
                  car->GetComponent<ArabaKontrol_QXT>(), car->GetComponent<ArabaKontrol2_QXT>(),
                  car->GetComponent<Drive>()})
             if (script) script->SetEnabled(driven);
+        // A car on the game's own wheel model listens to the keys through its controller;
+        // parked, its engine is let off and its brakes held.
+        if (CarController* controller = car->GetComponent<CarController>()) {
+            controller->SetEnabled(driven);
+            if (!driven) {
+                if (Drivetrain* engine = car->GetComponent<Drivetrain>()) engine->throttle = 0.0f;
+                for (Wheel* wheel : car->GetComponentsInChildren<Wheel>()) wheel->brake = 1.0f;
+            }
+        }
         // A parked car's wheels are held; the driven car's scripts take over its brakes.
         for (WheelCollider* wheel : car->GetComponentsInChildren<WheelCollider>()) {
             wheel->motorTorque = 0.0f;
@@ -74,9 +90,10 @@ void FizikArabaSecici::OnLateFrame() {
     if (!camera || Secili < 0 || Secili >= static_cast<int>(Arabalar.size())) return;
     GameObject* car = Arabalar[static_cast<size_t>(Secili)].get();
     if (!car) return;
-    // These cars drive nose first along their own -Z: behind them is +Z.
+    // The physics-wheel cars drive nose first along their own -Z, so behind them is +Z; a
+    // car on the game's own wheel model drives along +Z.
     const Transform& t = car->transform();
-    Vec3 back = t.forward();
+    Vec3 back = car->GetComponent<CarController>() ? -t.forward() : t.forward();
     back.y = 0.0f;
     back = math::Length(back) > 1e-3f ? math::Normalize(back) : math::kForward;
     const Vec3 target = t.position() + math::kUp * 0.8f;

@@ -3,6 +3,9 @@
 // the input axes; the others have their driving scripts switched off and their wheels
 // braked, so they hold still. Tab (or the on-screen button) moves to the next car, the
 // number keys 1-9 pick one directly, and a camera follows the chosen car from behind.
+// A car on the game's own wheel model (the player's car) may take a seat too: its controller
+// listens to the keys only while it is chosen, and parked its brakes are held. Cars of the
+// list that are hidden when the scene starts (the player's unfitted cars) take no seat.
 
 #include <vector>
 

@@ -186,7 +186,8 @@ Vec3 Wheel::RoadForce() {
 
         slipRatio = SlipRatio();
         slipAngle = stepAngle;
-        const Vec3 F = CombinedForce(curve, slipRatio, slipAngle) * grip / static_cast<float>(n);
+        const Vec3 F = CombinedForce(curve, slipRatio, slipAngle) * (grip * gripFactor) /
+                       static_cast<float>(n);
         const Vec3 worldF = world * (localRotation * F);
         total += worldF;
 
@@ -277,6 +278,7 @@ void Wheel::Describe(TypeInfo& t) {
     t.Field("damping", &Wheel::damping);
     t.Field("inertia", &Wheel::inertia);
     t.Field("grip", &Wheel::grip);
+    t.Field("gripFactor", &Wheel::gripFactor, FieldRange{.min = 0.0, .aboveMin = true});
     t.Field("brakeFrictionTorque", &Wheel::brakeFrictionTorque);
     t.Field("handbrakeFrictionTorque", &Wheel::handbrakeFrictionTorque);
     t.Field("frictionTorque", &Wheel::frictionTorque);

@@ -24,6 +24,7 @@ public:
     float damping = 5000.0f;        ///< N per m/s of compression speed
     float inertia = 2.2f;           ///< kg·m², the wheel's own
     float grip = 0.0f;              ///< multiplier on the tyre force
+    float gripFactor = 1.0f;        ///< the fitted tyre's own share, on top of `grip`
     float brakeFrictionTorque = 4000.0f;   ///< N·m at full brake
     float handbrakeFrictionTorque = 0.0f;  ///< N·m at full handbrake
     float frictionTorque = 10.0f;          ///< N·m, rolling friction

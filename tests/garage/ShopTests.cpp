@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/BoyaSecenegi.h"
 #include "garage/Boyama.h"
 #include "garage/FittedVariants.h"
 #include "garage/GarajArabaDegistir.h"
@@ -129,7 +130,7 @@ TEST_F(ShopTest, TheNextCarButtonCyclesAndPricesTheFittedCarAtNothing) {
         const char* price;
         int buyPrice;
     };
-    for (const Step s : {Step{1, "-4000", 4000}, Step{2, "-9000", 9000}, Step{0, "-0", 0}}) {
+    for (const Step s : {Step{1, "-4000", 4000}, Step{2, "-9000", 9000}, Step{0, "Takılı", 0}}) {
         next->Degistir();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(cars[i]->activeSelf(), i == s.shown);
         EXPECT_EQ(next->FiyatMetni->text, s.price);
@@ -463,6 +464,95 @@ TEST_F(ShopTest, TheViewSwitchRefreshesEveryPointsLabelEvenWithNothingToSwitch) 
     sw->GecisYap();
     EXPECT_FALSE(tuning->activeSelf());
     EXPECT_TRUE(game->activeSelf());
+}
+
+// ---------------------------------------------------------------- paint in the shop
+
+TEST_F(ShopTest, APaintOnDisplayDressesTheCarAndIsBoughtWithThePointsInOneFrame) {
+    SettingsStore::SetInt("Puan", 1000);
+    SettingsStore::SetInt("Renk", 1);
+    GameObject* body = Make("KaportaUst");
+    body->AddComponent<MeshRenderer>()->SetMaterials({Material{.name = "Kaporta"}});
+    MakeBuyButton();
+    auto* price = Make("Fiyat")->AddComponent<Text>();
+    GameObject* swatch = Make("Renk3");
+    swatch->AddComponent<Image>()->color = profile::kPaintPalette[3].ToColor();
+    auto* option = swatch->AddComponent<BoyaSecenegi>();
+    option->SatınAlSimgesi = &buy->gameObject();
+    option->RenkNo = 3;
+    option->SecenekPuanı = 400;
+    option->FiyatMetni = price;
+    fx.Step();
+    auto worn = [&] { return body->GetComponent<MeshRenderer>()->materials()[0].color; };
+    EXPECT_EQ(worn(), profile::kPaintPalette[1].ToColor()) << "the stored colour at set-up";
+
+    option->Goster();
+    EXPECT_EQ(price->text, "-400");
+    EXPECT_EQ(buy->SecenekTuru, "Renk");
+    EXPECT_EQ(buy->SecenekPuanı, 400);
+    fx.Step();
+    EXPECT_EQ(worn(), profile::kPaintPalette[3].ToColor()) << "the colour on display";
+
+    // Another kind on display: the car wears its own colour again, its parts untouched.
+    buy->SecenekTuru = "Tekerlek";
+    buy->SecenekAdi = "Teker2";
+    fx.Step();
+    EXPECT_EQ(worn(), profile::kPaintPalette[1].ToColor());
+
+    option->Goster();
+    fx.Step();
+    buy->Satin();
+    EXPECT_EQ(SettingsStore::GetInt("Renk"), 3);
+    EXPECT_EQ(Points(), 600);
+    EXPECT_EQ(label->text, "600");
+    EXPECT_TRUE(buy->SatinAlindi);
+    fx.Step();
+    EXPECT_EQ(worn(), profile::kPaintPalette[3].ToColor());
+}
+
+TEST_F(ShopTest, PaintOptionsPriceTheWornColourAtNothingAndBuyOnlyPaletteColours) {
+    struct Case {
+        const char* what;
+        int stored;  ///< "Renk", or -1 for a profile without it
+        int colour;
+        int points;
+        const char* label;
+        int renkAfter;  ///< -1: still missing
+        int pointsAfter;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"another colour", 2, 5, 1000, "-400", 5, 600, true},
+        {"the colour worn now", 2, 2, 1000, "Takılı", 2, 1000, true},
+        {"a fresh profile wears the first colour", -1, 0, 1000, "Takılı", 0, 1000, true},
+        {"exactly the price", 2, 5, 400, "-400", 2, 400, false},
+        {"a colour the palette lacks", 2, 99, 1000, "-400", 2, 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture scene;
+        SettingsStoreSystem own;
+        scene.engine.AddSystem(own);
+        own.table().Set("Puan", c.points);
+        if (c.stored >= 0) own.table().Set("Renk", c.stored);
+        auto* b = scene.Make("Satin")->AddComponent<SatınAl>();
+        b->PuanMetni = scene.Make("PuanMetni")->AddComponent<Text>();
+        auto* option = scene.Make("Renk")->AddComponent<BoyaSecenegi>();
+        option->SatınAlSimgesi = &b->gameObject();
+        option->FiyatMetni = scene.Make("Fiyat")->AddComponent<Text>();
+        option->RenkNo = c.colour;
+        option->SecenekPuanı = 400;
+        scene.Step();
+        option->Goster();
+        EXPECT_EQ(option->FiyatMetni->text, c.label);
+        b->Satin();
+        EXPECT_EQ(b->SatinAlindi, c.bought) << "a purchase phase started";
+        EXPECT_EQ(SettingsStore::HasKey("Renk"), c.renkAfter >= 0);
+        if (c.renkAfter >= 0) {
+            EXPECT_EQ(SettingsStore::GetInt("Renk"), c.renkAfter);
+        }
+        EXPECT_EQ(SettingsStore::GetInt("Puan"), c.pointsAfter);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // profile naming parts the game does not have.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -191,6 +194,109 @@ TEST(Garage, StoredPartsTheGameDoesNotHaveShowTheFirstVariantsAndStayStored) {
     EXPECT_EQ(run["profile"]["Araba"], "Araba9");
     EXPECT_EQ(run["profile"]["Tekerlek"], "Teker7");
     EXPECT_NE(err.find("\"Araba9\""), std::string::npos) << err;
+}
+
+TEST(Garage, PaintIsBoughtFromThePaintMenuOrRefusedWithAPulse) {
+    struct Case {
+        const char* what;
+        int points;
+        const char* colour;  ///< the swatch pressed
+        const char* scene;   ///< where the run ends
+        int renk;
+        int pointsAfter;
+    };
+    const Case cases[] = {
+        {"ocean blue for 400", 1000, "Renk3", "Menu", 3, 600},
+        {"royal purple for 600 with 300 points", 300, "Renk7", "Garaj", 1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = MakeTempDir();
+        const std::string trace = dir + "/trace.csv";
+        const std::string scale = "GarajCanvas/PuanPaneli/PuanMetni:Transform.localScale.x";
+        const nlohmann::json run =
+            Play(dir, dir + "/profile",
+                 {"--scene", kGarage, "--seconds", "5", "--set", "Puan=" + std::to_string(c.points),
+                  "--set", "Renk=1", "--trace", trace, "--watch", scale},
+                 {At(5, "click", "GarajCanvas/ParcaMenusu/DugmeBoya"),
+                  At(30, "click", std::string("GarajCanvas/MenuBoya/") + c.colour),
+                  At(40, "click", kBuy)});
+        EXPECT_EQ(run["scene"], c.scene);
+        EXPECT_EQ(run["profile"]["Renk"], c.renk);
+        EXPECT_EQ(run["profile"]["Puan"], c.pointsAfter);
+        double swing = 0.0;  // how far the label's scale left its own size
+        for (const auto& row : ReadTrace(trace))
+            if (!row.at(scale).empty())  // the menu has no such label
+                swing = std::max(swing, std::abs(std::stod(row.at(scale)) - 1.0));
+        EXPECT_EQ(swing > 0.2, c.renk == 1) << "the points label pulses only when refused";
+    }
+}
+
+TEST(Garage, TheStudioPhotographsEachOptionFromItsOwnPrefab) {
+    // Two options of each kind, as the build renders them for the option buttons.
+    struct Shot {
+        const char* subject;
+        const char* key;
+        const char* option;
+    };
+    const Shot shots[] = {{"Araba", "Araba", "Araba2"},       {"Araba", "Araba", "Araba3"},
+                          {"Teker", "Tekerlek", "Teker2"},    {"Teker", "Tekerlek", "Teker3"},
+                          {"Spoiler", "Spoiler", "Spoiler2"}, {"Spoiler", "Spoiler", "Spoiler3"}};
+    const std::string dir = MakeTempDir();
+    std::vector<std::string> pictures;
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.option);
+        const std::string picture = dir + "/" + s.option + ".png";
+        const GameRun run = RunGame(
+            {"--headless", "--scene-file", RepoPath("assets/scenes/fotograf.json"), "--frames", "3",
+             "--size", "128x128", "--hide-ui", "--profile-dir", dir + "/profile_" + s.option,
+             "--set", std::string("FotografKonusu=") + s.subject, "--set",
+             std::string(s.key) + "=" + s.option, "--screenshot", "3:" + picture});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        pictures.push_back(ReadTextFile(picture));
+        EXPECT_GT(pictures.back().size(), 1000u) << "a picture was written";
+    }
+    for (std::size_t i = 0; i + 1 < pictures.size(); i += 2)
+        EXPECT_NE(pictures[i], pictures[i + 1])
+            << shots[i].option << " and " << shots[i + 1].option;
+}
+
+TEST(Garage, EachWheelCardStatesTheGripItsTyreGives) {
+    // The card's "Tutuş" line and the wheel set's own tyre share must tell the same story.
+    auto parse = [](const std::string& path) {
+        return nlohmann::json::parse(ReadTextFile(RepoPath(path)), nullptr, false, true);
+    };
+    const nlohmann::json garage = parse("assets/scenes/garaj.json");
+    std::map<std::string, std::string> stated;  // card name -> its grip line
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        for (const char* list : {"objects", "children"})
+            for (const nlohmann::json& child : o.value(list, nlohmann::json::array())) {
+                const std::string name = child.value("name", "");
+                if (name.starts_with("Kart") && name.ends_with("T"))
+                    for (const nlohmann::json& part : child["children"])
+                        if (part.value("name", "") == "Tutus")
+                            for (const nlohmann::json& c : part["components"])
+                                if (c["type"] == "Text") stated[name] = c["text"];
+                walk(child);
+            }
+    };
+    walk(garage);
+    ASSERT_EQ(stated.size(), 4u) << "one card per wheel set";
+    for (int set = 1; set <= 4; ++set) {
+        const std::string name = "Teker" + std::to_string(set);
+        SCOPED_TRACE(name);
+        float share = 1.0f;
+        for (const nlohmann::json& c : parse("assets/prefabs/tekerler/" + name + ".json")
+                                           .value("components", nlohmann::json::array()))
+            if (c["type"] == "TekerSeti") share = c.value("TutusCarpani", 1.0f);
+        const int percent = static_cast<int>(std::lround((share - 1.0f) * 100.0f));
+        const std::string line = stated["Kart" + std::to_string(set) + "T"];
+        if (percent == 0)
+            EXPECT_EQ(line, "Tutuş: standart");
+        else
+            EXPECT_EQ(line, "Tutuş " + std::string(percent > 0 ? "+" : "") +
+                                std::to_string(percent) + "%");
+    }
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ TEST(Playground, EachScriptDrivesItsCarFromTheAxesWhileTheOthersHoldStill) {
         const std::string l = line.get<std::string>();
         if (l.rfind("Sürülen araba: ", 0) == 0) chosen.push_back(l.substr(l.find(": ") + 2));
     }
-    EXPECT_EQ(chosen,
-              (std::vector<std::string>{"OnCekisli", "Vitesli", "ArkaCekisli", "OnCekisli"}));
+    // After the three physics-wheel cars comes the player's own car (a fresh profile's).
+    EXPECT_EQ(chosen, (std::vector<std::string>{"OnCekisli", "Vitesli", "ArkaCekisli", "Araba1"}));
 
     const auto rows = ReadPositions(trace);
     ASSERT_EQ(rows.size(), 30u + 3 * kPhase);
