@@ -241,6 +241,22 @@ TEST_F(FullScreenTest, APauseTheAdDidNotMakeStaysWhenItCloses) {
     EXPECT_TRUE(fx.engine.paused());
 }
 
+// The window loses focus under the ad and the pause panel pauses the game: the ad closing
+// lets go of its own hold only, so the player comes back to the pause panel, not a drive.
+TEST_F(FullScreenTest, APauseAskedWhileTheAdShowsStaysWhenItCloses) {
+    auto* button = fx.Add<YenileButon>(fx.Make("YenileButon"));
+    fx.Step();
+    button->OnPointerDown({});
+    fx.Step();
+    ASSERT_TRUE(fx.engine.paused());
+    fx.engine.SetPaused(true);
+    fx.Simulate(4.0f);
+    EXPECT_FALSE(ads.showingFullScreen());
+    EXPECT_TRUE(fx.engine.paused());
+    fx.engine.SetPaused(false);
+    EXPECT_FALSE(fx.engine.paused());
+}
+
 class FailingUnitsTest : public AdsTest {
 protected:
     FailingUnitsTest() : AdsTest({.fill = true, .latencySeconds = 0.5f, .failure = "ağ hatası"}) {}

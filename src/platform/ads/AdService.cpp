@@ -253,10 +253,7 @@ void SimulatedAdService::EndGui(Scene& scene) {
 void SimulatedAdService::SceneLoaded(Scene&) {
     // A scene load ends any pause; an ad still on screen holds the new scene too.
     Engine* e = engine();
-    if (core_->showing && e && !e->paused()) {
-        e->SetPaused(true);
-        core_->pausedByAd = true;
-    }
+    if (core_->showing && e) e->HoldPause(core_.get(), true);
 }
 
 void SimulatedAdService::Draw(Scene&) {}

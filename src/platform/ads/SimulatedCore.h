@@ -33,7 +33,6 @@ struct SimulatedAdService::Core {
         AdUnitBehaviour behaviour;
     };
     std::optional<Showing> showing;
-    bool pausedByAd = false;
     std::unique_ptr<RewardedVideoAd> rewarded;
 
     struct BannerEntry {
@@ -105,9 +104,8 @@ struct SimulatedAdService::Core {
         if (Engine* e = owner->engine()) {
             e->AtEndOfFrame([e, weak = std::weak_ptr<Core>(owner->core_)] {
                 const auto core = weak.lock();
-                if (!core || !core->showing || e->paused()) return;
-                e->SetPaused(true);
-                core->pausedByAd = true;
+                if (!core || !core->showing) return;
+                e->HoldPause(core.get(), true);
             });
         }
         return true;
@@ -142,9 +140,8 @@ struct SimulatedAdService::Core {
             });
         }
         Finish(s.video, s.unit, s.behaviour, completed);
-        if (pausedByAd) {
-            pausedByAd = false;
-            if (Engine* e = owner->engine()) e->SetPaused(false);
-        }
+        // Only the ad's own hold goes: a pause the player asked for meanwhile (the window
+        // lost focus under the ad) stays.
+        if (Engine* e = owner->engine()) e->HoldPause(this, false);
     }
 };

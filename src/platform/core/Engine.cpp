@@ -55,7 +55,10 @@ void Engine::SetScene(std::unique_ptr<Scene> next) {
         for (EngineSystem* s : systems_) s->SceneUnloading(*scene_);
     }
     scene_.reset();
-    SetPaused(false);
+    if (!pauseHolders_.empty()) {
+        pauseHolders_.clear();
+        for (EngineSystem* s : systems_) s->PausedChanged(false);
+    }
     scene_ = std::move(next);
     if (scene_) {
         scene_->AttachTo(this);
@@ -63,10 +66,13 @@ void Engine::SetScene(std::unique_ptr<Scene> next) {
     }
 }
 
-void Engine::SetPaused(bool paused) {
-    if (paused_ == paused) return;
-    paused_ = paused;
-    for (EngineSystem* s : systems_) s->PausedChanged(paused);
+void Engine::HoldPause(const void* holder, bool hold) {
+    const bool was = paused();
+    const auto it = std::find(pauseHolders_.begin(), pauseHolders_.end(), holder);
+    if (hold && it == pauseHolders_.end()) pauseHolders_.push_back(holder);
+    if (!hold && it != pauseHolders_.end()) pauseHolders_.erase(it);
+    if (paused() != was)
+        for (EngineSystem* s : systems_) s->PausedChanged(paused());
 }
 
 void Engine::SetFocused(bool focused) {
@@ -110,7 +116,7 @@ void Engine::CallComponents(Scene::Phase phase, Call call) {
     const std::vector<Component*>& list = scene_->ComponentsFor(phase);
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (paused_ && !c->type().runsWhilePaused) continue;
+        if (paused() && !c->type().runsWhilePaused) continue;
         if (c->started_ && c->isActiveAndEnabled()) call(*c);
     }
 }
@@ -138,7 +144,8 @@ void Engine::Frame(float realSeconds) {
     // 2. Clocks.
     clock_.unscaledDeltaTime = std::clamp(realSeconds, 0.0f, kMaxFrameSeconds);
     // Paused, game time stands still; the time scale stays as the game last set it.
-    clock_.deltaTime = paused_ ? 0.0f : clock_.unscaledDeltaTime * std::max(clock_.timeScale, 0.0f);
+    clock_.deltaTime =
+        paused() ? 0.0f : clock_.unscaledDeltaTime * std::max(clock_.timeScale, 0.0f);
     gameClock_ += clock_.deltaTime;
     unscaledClock_ += clock_.unscaledDeltaTime;
     clock_.time = static_cast<float>(gameClock_);
@@ -160,7 +167,7 @@ void Engine::Frame(float realSeconds) {
 
         // 5. to 7.
         CallComponents(Scene::Phase::Frame, [](Component& c) { c.OnFrame(); });
-        scene_->RunRoutines(paused_);
+        scene_->RunRoutines(paused());
         CallComponents(Scene::Phase::LateFrame, [](Component& c) { c.OnLateFrame(); });
 
         // 8. Render and the GUI pass.

@@ -98,10 +98,14 @@ public:
 
     void Quit() { quitRequested_ = true; }
 
-    /// Holds (true) or releases the game world; see the frame loop above. A new scene
-    /// starts unpaused.
-    void SetPaused(bool paused);
-    bool paused() const { return paused_; }
+    /// Holds (true) or releases the game world for the player's pause; see the frame loop
+    /// above. A new scene starts unpaused.
+    void SetPaused(bool paused) { HoldPause(this, paused); }
+    /// Holds or releases the world on behalf of `holder` (a full-screen ad, say): the world
+    /// stands still while anyone holds it, so an ad closing does not resume a game the
+    /// player paused meanwhile. A new scene starts with no holder.
+    void HoldPause(const void* holder, bool hold);
+    bool paused() const { return !pauseHolders_.empty(); }
 
     /// The window lost (false) or regained (true) the player's attention: focus lost, or
     /// the app going to the background. Counted, so a component that checks once a
@@ -141,7 +145,7 @@ private:
     double unscaledClock_ = 0.0;
     int fixedStepsLastFrame_ = 0;
     bool quitRequested_ = false;
-    bool paused_ = false;
+    std::vector<const void*> pauseHolders_;  ///< who holds the world still
     bool focused_ = true;
     int focusLosses_ = 0;
 };
