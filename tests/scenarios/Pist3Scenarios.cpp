@@ -105,6 +105,20 @@ TEST(Pist3, IsATrackOfTheBuildListWithEveryPieceOfTheDrivingScreen) {
     }
 }
 
+// The menu has a card for the track: choosing it and starting loads the mountain.
+TEST(Pist3, ItsCardInTheMenuStartsIt) {
+    const std::string dir = MakeTempDir();
+    const GameRun run =
+        RunGame({"--headless", "--frames", "40", "--report", "-", "--input",
+                 WriteScript(dir, {json{{"frame", 5}, {"click", "MenuCanvas/PistKartlari/Pist3"}},
+                                   json{{"frame", 10}, {"click", "MenuCanvas/BaslaButon"}}})});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json report = run.Report();
+    ASSERT_TRUE(report.is_object()) << run.out;
+    EXPECT_EQ(report["scene"], "Pist3");
+    EXPECT_EQ(report["sceneIndex"], 5);
+}
+
 // Up the start straight at full throttle and braking before the first bend: the car stays
 // on the asphalt, on its wheels, and the rocks up on the ridge do not stir.
 TEST(Pist3, TheCarDrivesTheFirstStretchOnTheRoadAndTheTrapsWait) {
