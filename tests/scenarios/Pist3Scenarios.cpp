@@ -83,6 +83,22 @@ double Flat(const std::vector<double>& a, const json& b) {
     return std::hypot(a[0] - b[0].get<double>(), a[2] - b[2].get<double>());
 }
 
+/// Pist3 with the cars and the camera moved to `at` (a reset point: 0.5 m higher, so the
+/// car lands on its wheels) heading `yaw` degrees, written to `dir`; returns the file.
+std::string Pist3StartingAt(json scene, const std::vector<double>& at, double yaw,
+                            const std::string& dir) {
+    for (json& o : scene["objects"]) {
+        const std::string prefab = o.value("prefab", "");
+        if (prefab.rfind("Araba", 0) == 0 || o.value("name", "") == "AnaKamera") {
+            o["position"] = {at[0], at[1] + 0.5, at[2]};
+            o["euler"] = {0, yaw, 0};
+        }
+    }
+    const std::string file = dir + "/pist3.json";
+    std::ofstream(file) << scene.dump(2);
+    return file;
+}
+
 TEST(Pist3, IsATrackOfTheBuildListWithEveryPieceOfTheDrivingScreen) {
     const json build = json::parse(ReadTextFile(RepoPath("assets/scenes/build.json")));
     ASSERT_GT(build["scenes"].size(), 5u);
@@ -181,16 +197,8 @@ TEST(Pist3, TheRocksComeDownAcrossTheRoadWhenTheCarPassesTheirTrap) {
     }
     ASSERT_FALSE(from.empty());
     const double heading = std::atan2(at[0] - from[0], at[2] - from[2]) * 180.0 / M_PI;
-    for (json& o : scene["objects"]) {
-        const std::string prefab = o.value("prefab", "");
-        if (prefab.rfind("Araba", 0) == 0 || o.value("name", "") == "AnaKamera") {
-            o["position"] = {from[0], from[1] + 0.5, from[2]};
-            o["euler"] = {0, heading, 0};
-        }
-    }
     const std::string dir = MakeTempDir();
-    const std::string file = dir + "/pist3.json";
-    std::ofstream(file) << scene.dump(2);
+    const std::string file = Pist3StartingAt(scene, from, heading, dir);
 
     const std::string trace = dir + "/trace.csv";
     const std::string car = "Araba1:Transform.position";
@@ -244,6 +252,46 @@ TEST(Pist3, TheRocksComeDownAcrossTheRoadWhenTheCarPassesTheirTrap) {
             nearest = std::min(nearest, std::fabs(rows[i][4 + r][0].get<double>() - at[0]));
         EXPECT_LT(nearest, 5.0) << "it never reached the road";
     }
+}
+
+// On the ridge road, where the valley drops away on the left, the car is aimed 30 degrees
+// off the road at the drop under full throttle: the guard rail holds it on the road.
+TEST(Pist3, TheGuardRailOverTheDropHoldsACarDrivenAtIt) {
+    const json scene = Pist3();
+    const auto points = ResetPoints(scene);
+    // Two reset points on the straight part of the ridge road, below the drift area.
+    const std::vector<double> target{-49.4, 38.1, 185.0};
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (std::hypot(points[k][0] - target[0], points[k][2] - target[2]) <
+            std::hypot(points[i][0] - target[0], points[i][2] - target[2]))
+            i = k;
+    ASSERT_LT(std::hypot(points[i][0] - target[0], points[i][2] - target[2]), 10.0);
+    const auto& from = points[i];
+    const auto& next = points[(i + 1) % points.size()];
+    const double along = std::atan2(next[0] - from[0], next[2] - from[2]);
+    // Left of travel, seen from above.
+    const double leftX = -std::cos(along), leftZ = std::sin(along);
+    const std::string dir = MakeTempDir();
+    const std::string file = Pist3StartingAt(scene, from, (along * 180.0 / M_PI) - 30.0, dir);
+    const std::string trace = dir + "/trace.csv";
+    const GameRun run =
+        RunGame({"--headless", "--scene-file", file, "--seconds", "5", "--report", "-", "--trace",
+                 trace, "--watch", "Araba1:Transform.position", "--set", "AyarGorulenIpuclari=15",
+                 "--input", WriteScript(dir, {Key(1, "UpArrow", true)})});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    double furthest = 0.0;
+    for (const auto& row : TraceRows(trace)) {
+        const json& p = row[2];
+        SCOPED_TRACE(row[1].dump() + " s at " + p.dump());
+        const double left =
+            (p[0].get<double>() - from[0]) * leftX + (p[2].get<double>() - from[2]) * leftZ;
+        furthest = std::max(furthest, left);
+        // The rail's face is 6.3 m from the centre line; the valley floor is 20 m down.
+        ASSERT_LT(left, 7.5);
+        ASSERT_GT(p[1].get<double>(), from[1] - 12.0);
+    }
+    EXPECT_GT(furthest, 4.5) << "it reached the rail";
 }
 
 // Off the start straight into the grass, then the refresh button: the car is back on the
