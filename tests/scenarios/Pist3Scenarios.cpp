@@ -135,6 +135,28 @@ TEST(Pist3, ItsCardInTheMenuStartsIt) {
     EXPECT_EQ(report["sceneIndex"], 5);
 }
 
+// The player's chosen car is the one on the start line, whichever of the garage's it is.
+TEST(Pist3, ThePlayersChosenCarStandsOnTheStartLine) {
+    for (const char* chosen : {"Araba1", "Araba2", "Araba3", "Araba4"}) {
+        SCOPED_TRACE(chosen);
+        const GameRun run = RunGame({"--headless", "--scene", "5", "--seconds", "2", "--report",
+                                     "-", "--set", std::string("Araba=") + chosen});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json report = run.Report();
+        ASSERT_TRUE(report.is_object()) << run.out;
+        json player;
+        for (const json& car : report["cars"])
+            if (car["player"].get<bool>()) player = car;
+        ASSERT_TRUE(player.is_object()) << report["cars"].dump();
+        EXPECT_EQ(player["name"], chosen);
+        const json& p = player["position"];
+        EXPECT_NEAR(p[0].get<double>(), 2.5, 0.3);
+        EXPECT_NEAR(p[2].get<double>(), -88.0, 0.5);
+        EXPECT_LT(p[1].get<double>(), 1.0);
+        EXPECT_TRUE(player["upright"].get<bool>());
+    }
+}
+
 // Up the start straight at full throttle and braking before the first bend: the car stays
 // on the asphalt, on its wheels, and the rocks up on the ridge do not stir.
 TEST(Pist3, TheCarDrivesTheFirstStretchOnTheRoadAndTheTrapsWait) {

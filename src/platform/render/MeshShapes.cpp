@@ -745,18 +745,20 @@ std::string BuildTerrain(Params& p, Mesh& m) {
             const float ddx = x - hill.x, ddz = z - hill.y;
             h += hill.z * std::exp(-(ddx * ddx + ddz * ddz) / (hill.w * hill.w));
         }
+        // A pad first and the road after it, so that where a road runs onto a pad the
+        // ground stays below the road.
+        for (const Vec4& pad : pads) {
+            const float ddx = x - pad.x, ddz = z - pad.z;
+            const float w =
+                1.0f - Smoothstep(pad.w, pad.w + blend, std::sqrt(ddx * ddx + ddz * ddz));
+            h += (pad.y - sink - h) * w;
+        }
         // Flat just below the road out to the shoulder, then back to the hills over `blend`:
         // the road is cut into a slope above it and built up over a drop below it.
         float d = 0.0f, roadY = 0.0f;
         if (!samples.empty() && reach.Nearest(x, z, d, roadY)) {
             const float w = 1.0f - Smoothstep(inner, inner + blend, d);
             h += (roadY - sink - h) * w;
-        }
-        for (const Vec4& pad : pads) {
-            const float ddx = x - pad.x, ddz = z - pad.z;
-            const float w =
-                1.0f - Smoothstep(pad.w, pad.w + blend, std::sqrt(ddx * ddx + ddz * ddz));
-            h += (pad.y - sink - h) * w;
         }
         return h;
     };

@@ -14,13 +14,14 @@
 //   wall         points, width (road width), offset (from the road edge), height,
 //                thickness, side ("both", "left", "right"), closed (false: a rail along
 //                one stretch, from the first point to the last)
-//   terrain      size [x, z], centre [x, z], cellSize, hills [[x, z, height, radius]...], noise
-//   (m),
-//                noiseScale (m), road (the road's points), roadWidth, shoulder, blend, sink,
-//                pads [[x, y, z, radius]...], rockSlope (degrees), tile (m): a height grid
-//                in the object's own frame round `centre` that lies flat just below
-//                the road and the pads and blends into its hills away from them; sub-mesh 0
-//                the gentle ground, 1 the faces steeper than rockSlope
+//   terrain      size [x, z], centre [x, z], cellSize, hills [[x, z, height, radius]...],
+//                noise (m), noiseScale (m), road (the road's points), roadWidth, shoulder,
+//                blend, sink, pads [[x, y, z, radius]...], rockSlope (degrees), tile (m): a
+//                height grid in the object's own frame round `centre` that lies flat just
+//                below the road and the pads (the road's height wins where they meet) and
+//                blends into its hills away from them; sub-mesh 0 the gentle ground, 1 the
+//                faces steeper than rockSlope. A shoulder wider than a cell's diagonal keeps
+//                every cell that reaches the road below it.
 //   ramp         width, length, height: a wedge rising along +Z
 //   star         radius, innerRadius, points, height (thickness), axis: a flat star prism
 
