@@ -318,6 +318,19 @@ TEST(Terrain, LiesUnderTheRoadAndPadsAndRisesIntoItsHills) {
         }
 }
 
+/// A thousand small hills, far more than a fine grid can sum in time.
+Json ManyHills() {
+    Json hills = Json::array();
+    for (int i = 0; i < 1000; ++i) hills.push_back({i % 40, i / 40, 1, 5});
+    return hills;
+}
+/// A road of 190 km zigzagging across a 90 m square, every piece of it near every vertex.
+Json CoiledRoad() {
+    Json road = Json::array();
+    for (int i = 0; i < 1500; ++i) road.push_back({i % 2 ? 45 : -45, 0, i % 4 < 2 ? 45 : -45});
+    return road;
+}
+
 TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
     struct Row {
         Json description;
@@ -337,6 +350,17 @@ TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
         {{{"shape", "terrain"}, {"hills", {{0, 0, 10, 0}}}}, "hills"},
         {{{"shape", "terrain"}, {"pads", {{0, 0, 0, -1}}}}, "pads"},
         {{{"shape", "terrain"}, {"road", {{0, 0, 0}, {1, 0, 0}}}}, "road"},
+        {{{"shape", "terrain"}, {"size", {1e6, 1e6}}, {"cellSize", 1e4}}, "size"},
+        {{{"shape", "terrain"}, {"centre", {1e9, 0}}}, "centre"},
+        {{{"shape", "terrain"}, {"hills", {{0, 0, 3e38, 50}, {10, 0, 3e38, 50}}}}, "hills"},
+        {{{"shape", "terrain"}, {"size", {1000, 1000}}, {"cellSize", 1}, {"hills", ManyHills()}},
+         "hills"},
+        {{{"shape", "terrain"},
+          {"size", {100, 100}},
+          {"cellSize", 0.1},
+          {"blend", 50},
+          {"road", CoiledRoad()}},
+         "road"},
     };
     for (const Row& row : rows) {
         std::shared_ptr<Mesh> mesh;

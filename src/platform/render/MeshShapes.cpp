@@ -644,8 +644,10 @@ class RoadReach {
 public:
     RoadReach(const std::vector<SplineSample>& samples, Vec2 lo, Vec2 hi, float reach)
         : samples_(samples), lo_(lo), reach_(reach) {
-        nx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / reach)));
-        nz_ = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / reach)));
+        // Buckets at least as wide as the reach, and no more than kMaxBuckets a side.
+        bucket_ = std::max(reach, std::max(hi.x - lo.x, hi.y - lo.y) / kMaxBuckets);
+        nx_ = std::clamp(static_cast<int>(std::ceil((hi.x - lo.x) / bucket_)), 1, kMaxBuckets);
+        nz_ = std::clamp(static_cast<int>(std::ceil((hi.y - lo.y) / bucket_)), 1, kMaxBuckets);
         buckets_.resize(static_cast<std::size_t>(nx_) * nz_);
         for (std::size_t i = 0; i < samples_.size(); ++i) {
             const Vec3& a = samples_[i].position;
@@ -659,6 +661,13 @@ public:
                     buckets_[static_cast<std::size_t>(z) * nx_ + x].push_back(
                         static_cast<std::uint32_t>(i));
         }
+    }
+    /// About how many piece-to-vertex distances laying a grid of `dx` by `dz` cells takes.
+    double Work(float dx, float dz) const {
+        const double perBucket = (bucket_ / dx + 1.0) * (bucket_ / dz + 1.0);
+        double work = 0.0;
+        for (const auto& b : buckets_) work += perBucket * static_cast<double>(b.size());
+        return work;
     }
     /// The horizontal distance from (x, z) to the nearest piece within reach and the road's
     /// height there; false when no piece is that close.
@@ -687,17 +696,25 @@ public:
     }
 
 private:
+    static constexpr int kMaxBuckets = 256;
     int Cell(float v, float lo, int n) const {
-        return std::clamp(static_cast<int>(std::floor((v - lo) / reach_)), 0, n - 1);
+        const float c = std::floor((v - lo) / bucket_);
+        return c <= 0.0f ? 0 : c >= static_cast<float>(n - 1) ? n - 1 : static_cast<int>(c);
     }
     const std::vector<SplineSample>& samples_;
     Vec2 lo_;
     float reach_;
+    float bucket_ = 1.0f;
     int nx_ = 1, nz_ = 1;
     std::vector<std::vector<std::uint32_t>> buckets_;
 };
 
 constexpr int kMaxTerrainCells = 1024;  // per side
+// Bounds on the work of laying a grid: a thousand hills over a million vertices, or a road
+// packed into one corner of a fine grid, is no ground a track needs and would hang the load.
+constexpr double kMaxTerrainWork = 2e8;
+constexpr float kMaxTerrainSize = 100000.0f;  // m a side
+constexpr float kMaxTerrainHeight = 1e6f;     // m either way
 
 std::string BuildTerrain(Params& p, Mesh& m) {
     const Vec2 size = p.Vector2("size", Vec2(200.0f));
@@ -715,7 +732,10 @@ std::string BuildTerrain(Params& p, Mesh& m) {
     const float tile = p.Positive("tile", 10.0f);
     std::vector<Vec3> road;
     if (p.Has("road")) road = p.Points("road", 3);
-    if (!(size.x > 0.0f && size.y > 0.0f)) p.Fail("size", "[x, z] above 0");
+    if (!(size.x > 0.0f && size.y > 0.0f && size.x <= kMaxTerrainSize && size.y <= kMaxTerrainSize))
+        p.Fail("size", "[x, z] above 0 and at most 100 km");
+    if (!(std::abs(centre.x) <= 1e6f && std::abs(centre.y) <= 1e6f))
+        p.Fail("centre", "[x, z] within 1000 km of the origin");
     if (shoulder < 0.0f) p.Fail("shoulder", "a width of 0 or more");
     if (!(rockSlope >= 0.0f && rockSlope <= 90.0f)) p.Fail("rockSlope", "degrees from 0 to 90");
     for (const Vec4& h : hills)
@@ -727,6 +747,9 @@ std::string BuildTerrain(Params& p, Mesh& m) {
         p.Fail("cellSize", "at most " + std::to_string(kMaxTerrainCells) +
                                " cells along each side of the size");
     if (!road.empty()) CheckSpacing(p, road, 2.0f);
+    const double vertices = (across + 1.0) * (along + 1.0);
+    if (vertices * static_cast<double>(hills.size() + pads.size() + 1) > kMaxTerrainWork)
+        p.Fail("hills", "fewer hills and pads, or a coarser cellSize, for a grid this fine");
     if (!p.error().empty()) return p.error();
 
     const int nx = std::max(1, static_cast<int>(across)), nz = std::max(1, static_cast<int>(along));
@@ -736,6 +759,9 @@ std::string BuildTerrain(Params& p, Mesh& m) {
         road.empty() ? std::vector<SplineSample>{} : SampleClosedSpline(road, 2.0f);
     const float inner = roadWidth * 0.5f + shoulder;
     const RoadReach reach(samples, lo, hi, inner + blend);
+    if (reach.Work(dx, dz) > kMaxTerrainWork)
+        return "road: expected a road the grid can lie along in time: fewer points near each "
+               "other, a narrower reach (shoulder, blend) or a coarser cellSize";
 
     auto heightAt = [&](float x, float z) {
         float h = noise != 0.0f ? noise * (ValueNoise(x, z, noiseScale, 1) +
@@ -767,6 +793,9 @@ std::string BuildTerrain(Params& p, Mesh& m) {
     std::vector<float> heights(row * (static_cast<std::size_t>(nz) + 1));
     for (int j = 0; j <= nz; ++j)
         for (int i = 0; i <= nx; ++i) heights[j * row + i] = heightAt(lo.x + dx * i, lo.y + dz * j);
+    for (float h : heights)
+        if (!(std::abs(h) <= kMaxTerrainHeight))
+            return "hills: expected heights within 1000 km either way";
     auto at = [&](int i, int j) {
         return heights[std::clamp(j, 0, nz) * row + std::clamp(i, 0, nx)];
     };
