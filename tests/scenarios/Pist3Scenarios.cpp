@@ -157,6 +157,25 @@ TEST(Pist3, ThePlayersChosenCarStandsOnTheStartLine) {
     }
 }
 
+// The touch driving screen drives the car here as on the other tracks, and the dashboard
+// shows the speed it reaches.
+TEST(Pist3, TheTouchPedalDrivesTheCarAndTheDashboardShowsItsSpeed) {
+    const std::string dir = MakeTempDir();
+    const std::string label = "HUD/Gosterge/HizText:Text.text";
+    const GameRun run =
+        RunGame({"--headless", "--scene", "5", "--frames", "300", "--report", "-", "--watch", label,
+                 "--set", "AyarGorulenIpuclari=15", "--input",
+                 WriteScript(dir, {json{{"frame", 10}, {"press", "SurusKontrolleri/GazPedali"}}})});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json report = run.Report();
+    ASSERT_TRUE(report.is_object()) << run.out;
+    const json& player = report["player"];
+    EXPECT_GT(player["position"][2].get<double>(), -88.0 + 10.0);
+    EXPECT_LT(std::fabs(player["position"][0].get<double>()), 4.5);
+    EXPECT_GT(player["displayedSpeed"].get<int>(), 15);
+    EXPECT_EQ(report["objects"][label], std::to_string(player["displayedSpeed"].get<int>()));
+}
+
 // Up the start straight at full throttle and braking before the first bend: the car stays
 // on the asphalt, on its wheels, and the rocks up on the ridge do not stir.
 TEST(Pist3, TheCarDrivesTheFirstStretchOnTheRoadAndTheTrapsWait) {
