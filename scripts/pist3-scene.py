@@ -208,10 +208,11 @@ objects.append(meshobj("Dag", TERRAIN,
 FAR = [[-800, 700, 350, 250], [200, 1200, 400, 260], [1000, 800, 380, 250], [1100, -100, 300, 220],
        [800, -800, 280, 220], [-200, -900, 260, 230], [-1000, -300, 320, 240], [-1000, 300, 300, 220]]
 comments["UzakDaglar"] = ("The ring of high peaks far round the valley, seen through the haze: a coarse grid "
-                          "that stays under the near ground and rises beyond its edges.")
+                          "that stays under the near ground, and leaves out its cells there, and rises "
+                          "beyond its edges.")
 objects.append(meshobj("UzakDaglar", {
     "shape": "terrain", "size": [3400, 3400], "centre": list(TER_CENTRE), "cellSize": 40,
-    "hills": FAR, "noise": 12, "noiseScale": 160, "blend": 120, "pads": [[TER_CENTRE[0], -1.5, TER_CENTRE[1], 520]],
+    "hills": FAR, "noise": 12, "noiseScale": 160, "blend": 120, "pads": [[TER_CENTRE[0], -1.5, TER_CENTRE[1], 505]], "dropBelow": -1,
     "rockSlope": 34, "tile": 40},
     [mat("Cim", [0.55, 0.62, 0.42, 1], "grass", smoothness=0.05),
      mat("Kaya", [0.6, 0.57, 0.54, 1], "concrete", smoothness=0.1)], pos=[0, 0, 0], shadows=False))

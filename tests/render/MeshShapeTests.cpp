@@ -331,6 +331,31 @@ Json CoiledRoad() {
     return road;
 }
 
+// A backdrop round nearer ground: the cells of its sunken middle are left out, those
+// rising into its hills stay, and each left-out cell takes both its triangles.
+TEST(Terrain, ABackdropLeavesOutTheCellsBelowItsCut) {
+    const Json base = {{"shape", "terrain"},
+                       {"size", {400, 400}},
+                       {"cellSize", 20},
+                       {"hills", {{180, 0, 60, 40}}},
+                       {"pads", {{0, -5, 0, 120}}}};
+    Json cut = base;
+    cut["dropBelow"] = -1;
+    const auto whole = Build(base), ring = Build(cut);
+    ASSERT_TRUE(whole && ring);
+    EXPECT_EQ(whole->indices.size(), 20u * 20u * 6u);
+    EXPECT_LT(ring->indices.size(), whole->indices.size() * 3 / 4);
+    EXPECT_EQ(ring->indices.size() % 6, 0u);
+    float highest = -1e9f, lowestCentre = 1e9f;
+    for (std::uint32_t i : ring->indices) {
+        const Vec3& v = ring->vertices[i];
+        highest = std::max(highest, v.y);
+        if (glm::length(Vec2(v.x, v.z)) < 60.0f) lowestCentre = std::min(lowestCentre, v.y);
+    }
+    EXPECT_GT(highest, 50.0f) << "the hill stays";
+    EXPECT_EQ(lowestCentre, 1e9f) << "nothing of the sunken middle is drawn";
+}
+
 TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
     struct Row {
         Json description;

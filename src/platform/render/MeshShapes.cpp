@@ -730,6 +730,8 @@ std::string BuildTerrain(Params& p, Mesh& m) {
     const std::vector<Vec4> pads = p.Rows4("pads");
     const float rockSlope = p.Number("rockSlope", 35.0f);
     const float tile = p.Positive("tile", 10.0f);
+    const bool dropsCells = p.Has("dropBelow");
+    const float dropBelow = p.Number("dropBelow", 0.0f);
     std::vector<Vec3> road;
     if (p.Has("road")) road = p.Points("road", 3);
     if (!(size.x > 0.0f && size.y > 0.0f && size.x <= kMaxTerrainSize && size.y <= kMaxTerrainSize))
@@ -823,6 +825,10 @@ std::string BuildTerrain(Params& p, Mesh& m) {
                 const auto v0 = static_cast<std::uint32_t>(j * row + i);
                 const std::uint32_t v1 = v0 + 1, v2 = v0 + static_cast<std::uint32_t>(row) + 1,
                                     v3 = v0 + static_cast<std::uint32_t>(row);
+                // A backdrop leaves out the cells lying wholly under the ground in front of it.
+                if (dropsCells && std::max({m.vertices[v0].y, m.vertices[v1].y, m.vertices[v2].y,
+                                            m.vertices[v3].y}) < dropBelow)
+                    continue;
                 if (steep(v0, v1, v2) == rock) b.Triangle(v0, v1, v2);
                 if (steep(v0, v2, v3) == rock) b.Triangle(v0, v2, v3);
             }

@@ -21,7 +21,8 @@
 //                below the road and the pads (the road's height wins where they meet) and
 //                blends into its hills away from them; sub-mesh 0 the gentle ground, 1 the
 //                faces steeper than rockSlope. A shoulder wider than a cell's diagonal keeps
-//                every cell that reaches the road below it.
+//                every cell that reaches the road below it. dropBelow (m): cells wholly
+//                below it are left out (a backdrop round nearer ground).
 //   ramp         width, length, height: a wedge rising along +Z
 //   star         radius, innerRadius, points, height (thickness), axis: a flat star prism
 
