@@ -7,6 +7,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SceneLook.h"
 #include "platform/render/Screenshot.h"
 #include "support/SceneFixture.h"
 
@@ -191,6 +193,28 @@ TEST_F(RenderComponents, LoopingStatesWrapAndStopKeepsThePose) {
     const float held = go->transform().localScale().x;
     Step(10);
     EXPECT_FLOAT_EQ(go->transform().localScale().x, held);
+}
+
+// A scene's own look reaches the renderer's settings before the first frame; a scene
+// without one keeps the default, and a fog ending before it begins is pushed past its start.
+TEST_F(RenderComponents, ASceneLookSetsTheSkyAndFogOfItsScene) {
+    EXPECT_EQ(scene().FindService<RenderSettings>(), nullptr);
+    auto* look = Add<SceneLook>(Make("Gokyuzu"));
+    SetFields(*look, {{"skyTop", {0.1, 0.2, 0.6, 1}},
+                      {"fogStart", 120},
+                      {"fogEnd", 90},
+                      {"shadowDistance", 80},
+                      {"fog", true}});
+    NoReferences ctx;
+    EXPECT_NE(look->type().FindField("shadowDistance")->read(*look, 0, ctx), "");
+    Step();
+    const RenderSettings* settings = scene().FindService<RenderSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FLOAT_EQ(settings->skyTop.b, 0.6f);
+    EXPECT_FLOAT_EQ(settings->skyHorizon.r, RenderSettings{}.skyHorizon.r);
+    EXPECT_FLOAT_EQ(settings->fogStart, 120.0f);
+    EXPECT_GT(settings->fogEnd, settings->fogStart);
+    EXPECT_FLOAT_EQ(settings->shadowDistance, 80.0f);
 }
 
 TEST(Screenshots, RelativeNamesGoToThePicturesFolder) {

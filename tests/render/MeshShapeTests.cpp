@@ -94,7 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"road", {{"shape", "road"}, {"points", kLoop}, {"width", 10}}},
         ShapeCase{"roadNoKerbs", {{"shape", "road"}, {"points", kLoop}, {"kerbWidth", 0}}},
         ShapeCase{"walls", {{"shape", "wall"}, {"points", kLoop}, {"width", 10}, {"height", 1.2}}},
-        ShapeCase{"wallLeft", {{"shape", "wall"}, {"points", kLoop}, {"side", "left"}}}),
+        ShapeCase{"wallLeft", {{"shape", "wall"}, {"points", kLoop}, {"side", "left"}}},
+        ShapeCase{"railOpen",
+                  {{"shape", "wall"}, {"points", kLoop}, {"side", "right"}, {"closed", false}}},
+        ShapeCase{"terrain",
+                  {{"shape", "terrain"},
+                   {"size", {160, 120}},
+                   {"centre", {30, 35}},
+                   {"cellSize", 4},
+                   {"hills", {{40, 40, 25, 30}}},
+                   {"noise", 1.5},
+                   {"road", kLoop},
+                   {"pads", {{30, 1, 30, 6}}}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MeshShapes, BoxAndRampSpanTheirSize) {
@@ -191,6 +202,160 @@ TEST(ClosedSpline, PassesThroughItsPointsInOrder) {
     }
 }
 
+TEST(OpenSpline, RunsFromTheFirstPointToTheLastThroughEveryPoint) {
+    const std::vector<Vec3> pts = {{0, 0, 0}, {10, 1, 0}, {20, 2, 10}, {20, 3, 30}};
+    const auto samples = shapes::SampleOpenSpline(pts, 1.0f);
+    ASSERT_GE(samples.size(), 30u);
+    std::size_t next = 0;
+    for (const auto& s : samples)
+        if (next < pts.size() && glm::distance(s.position, pts[next]) < 1e-4f) ++next;
+    EXPECT_EQ(next, pts.size());
+    EXPECT_NEAR(glm::distance(samples.back().position, pts.back()), 0.0f, 1e-5f);
+    // It heads straight on at its ends and never turns back towards the start.
+    EXPECT_GT(glm::dot(samples.front().tangent, glm::normalize(pts[1] - pts[0])), 0.95f);
+    EXPECT_GT(glm::dot(samples.back().tangent, glm::normalize(pts[3] - pts[2])), 0.95f);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        EXPECT_GT(samples[i].distance, samples[i - 1].distance);
+        EXPECT_LT(glm::distance(samples[i].position, samples[i - 1].position), 1.5f) << i;
+    }
+}
+
+// A guard rail along one stretch: it stands beside the stretch from its first point to its
+// last and nowhere along the chord that would close the loop.
+TEST(OpenWall, StandsOnlyAlongItsStretch) {
+    const Json pts = Json::parse(R"([[0, 0, 0], [0, 0, 40], [30, 0, 70], [70, 0, 70]])");
+    const float width = 10.0f, offset = 1.0f;
+    const auto m = Build({{"shape", "wall"},
+                          {"points", pts},
+                          {"width", width},
+                          {"offset", offset},
+                          {"side", "left"},
+                          {"closed", false}});
+    ASSERT_TRUE(m);
+    float minZ = 1e9f, maxX = -1e9f;
+    for (const Vec3& v : m->vertices) {
+        minZ = std::min(minZ, v.z);
+        maxX = std::max(maxX, v.x);
+        // The closing chord from (70, 0, 70) back to the origin passes (35, 0, 35).
+        ASSERT_GT(glm::distance(Vec2(v.x, v.z), Vec2(35, 35)), 8.0f);
+    }
+    EXPECT_NEAR(minZ, 0.0f, 0.01f);
+    EXPECT_NEAR(maxX, 70.0f, 0.01f);
+    // On the left of travel: at the start (heading +z) that is -x, beyond the road edge.
+    bool atStart = false;
+    const float inner = width * 0.5f + offset;
+    for (const Vec3& v : m->vertices)
+        if (std::abs(v.z) < 0.01f && std::abs(v.x + inner) < 0.01f) atStart = true;
+    EXPECT_TRUE(atStart);
+}
+
+/// The terrain height under (x, z): the vertex there (the grid puts one every cellSize).
+float GroundAt(const Mesh& m, float x, float z) {
+    for (const Vec3& v : m.vertices)
+        if (std::abs(v.x - x) < 1e-3f && std::abs(v.z - z) < 1e-3f) return v.y;
+    ADD_FAILURE() << "no vertex at " << x << ", " << z;
+    return 0.0f;
+}
+
+// The terrain lies just below the road out to its shoulder and under the pads, rises into
+// its hills away from them, and puts its steep faces in the rock sub-mesh.
+TEST(Terrain, LiesUnderTheRoadAndPadsAndRisesIntoItsHills) {
+    // A straight road along x = 0 climbing gently (a long thin loop), a tall hill to its
+    // east and a pad on the plain to its west.
+    const Json road = Json::parse(R"([[0, 2, -100], [0, 4, 0], [0, 6, 100], [-1, 6, 110],
+                                      [-2, 4, 0], [-1, 2, -110]])");
+    const float sink = 0.3f;
+    const auto mesh = Build({{"shape", "terrain"},
+                             {"size", {400, 400}},
+                             {"cellSize", 4},
+                             {"hills", {{60, 0, 40, 30}}},
+                             {"road", road},
+                             {"roadWidth", 10},
+                             {"shoulder", 6},
+                             {"blend", 12},
+                             {"sink", sink},
+                             {"pads", {{-80, 9, 0, 12}}},
+                             {"rockSlope", 35}});
+    ASSERT_TRUE(mesh);
+    const Mesh& m = *mesh;
+    struct Row {
+        const char* where;
+        float x, z, lo, hi;
+    };
+    const float roadY = 4.0f - sink;
+    const Row rows[] = {
+        {"on the road", 0, 0, roadY - 0.2f, roadY + 0.05f},
+        {"at the shoulder's edge", 8, 0, roadY - 0.2f, roadY + 0.05f},
+        {"on the hill's top", 60, 0, 39.5f, 40.5f},
+        {"on the pad", -80, 0, 9 - sink - 0.01f, 9 - sink + 0.01f},
+        {"at the pad's rim", -68, 0, 9 - sink - 0.01f, 9 - sink + 0.01f},
+        {"on the plain", -40, 148, -0.01f, 0.01f},
+    };
+    for (const Row& row : rows) {
+        const float y = GroundAt(m, row.x, row.z);
+        EXPECT_GE(y, row.lo) << row.where;
+        EXPECT_LE(y, row.hi) << row.where;
+    }
+    // Between the shoulder and the hill the ground climbs steadily.
+    float last = GroundAt(m, 8, 0);
+    for (float x = 12; x <= 60; x += 4) {
+        const float y = GroundAt(m, x, 0);
+        EXPECT_GE(y, last - 0.05f) << x;
+        last = y;
+    }
+
+    ASSERT_EQ(m.subMeshes.size(), 2u);
+    EXPECT_GT(m.subMeshes[0].count, 0u);
+    EXPECT_GT(m.subMeshes[1].count, 0u) << "the hill's flanks are rock";
+    const float steepY = std::cos(glm::radians(35.0f));
+    for (int s = 0; s < 2; ++s)
+        for (std::uint32_t i = m.subMeshes[s].first;
+             i < m.subMeshes[s].first + m.subMeshes[s].count; i += 3) {
+            const Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]],
+                       c = m.vertices[m.indices[i + 2]];
+            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+            ASSERT_EQ(std::abs(n.y) < steepY, s == 1) << "triangle " << i;
+        }
+}
+
+/// A thousand small hills, far more than a fine grid can sum in time.
+Json ManyHills() {
+    Json hills = Json::array();
+    for (int i = 0; i < 1000; ++i) hills.push_back({i % 40, i / 40, 1, 5});
+    return hills;
+}
+/// A road of 190 km zigzagging across a 90 m square, every piece of it near every vertex.
+Json CoiledRoad() {
+    Json road = Json::array();
+    for (int i = 0; i < 1500; ++i) road.push_back({i % 2 ? 45 : -45, 0, i % 4 < 2 ? 45 : -45});
+    return road;
+}
+
+// A backdrop round nearer ground: the cells of its sunken middle are left out, those
+// rising into its hills stay, and each left-out cell takes both its triangles.
+TEST(Terrain, ABackdropLeavesOutTheCellsBelowItsCut) {
+    const Json base = {{"shape", "terrain"},
+                       {"size", {400, 400}},
+                       {"cellSize", 20},
+                       {"hills", {{180, 0, 60, 40}}},
+                       {"pads", {{0, -5, 0, 120}}}};
+    Json cut = base;
+    cut["dropBelow"] = -1;
+    const auto whole = Build(base), ring = Build(cut);
+    ASSERT_TRUE(whole && ring);
+    EXPECT_EQ(whole->indices.size(), 20u * 20u * 6u);
+    EXPECT_LT(ring->indices.size(), whole->indices.size() * 3 / 4);
+    EXPECT_EQ(ring->indices.size() % 6, 0u);
+    float highest = -1e9f, lowestCentre = 1e9f;
+    for (std::uint32_t i : ring->indices) {
+        const Vec3& v = ring->vertices[i];
+        highest = std::max(highest, v.y);
+        if (glm::length(Vec2(v.x, v.z)) < 60.0f) lowestCentre = std::min(lowestCentre, v.y);
+    }
+    EXPECT_GT(highest, 50.0f) << "the hill stays";
+    EXPECT_EQ(lowestCentre, 1e9f) << "nothing of the sunken middle is drawn";
+}
+
 TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
     struct Row {
         Json description;
@@ -204,6 +369,23 @@ TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
         {{{"shape", "sphere"}, {"radius", -1}}, "radius"},
         {{{"shape", "wall"}, {"points", kLoop}, {"side", "top"}}, "side"},
         {{{"shape", "teapot"}}, "teapot"},
+        {{{"shape", "wall"}, {"points", kLoop}, {"closed", "yes"}}, "closed"},
+        {{{"shape", "terrain"}, {"size", {1000, 1000}}, {"cellSize", 0.5}}, "cellSize"},
+        {{{"shape", "terrain"}, {"hills", {{0, 0, 10}}}}, "hills"},
+        {{{"shape", "terrain"}, {"hills", {{0, 0, 10, 0}}}}, "hills"},
+        {{{"shape", "terrain"}, {"pads", {{0, 0, 0, -1}}}}, "pads"},
+        {{{"shape", "terrain"}, {"road", {{0, 0, 0}, {1, 0, 0}}}}, "road"},
+        {{{"shape", "terrain"}, {"size", {1e6, 1e6}}, {"cellSize", 1e4}}, "size"},
+        {{{"shape", "terrain"}, {"centre", {1e9, 0}}}, "centre"},
+        {{{"shape", "terrain"}, {"hills", {{0, 0, 3e38, 50}, {10, 0, 3e38, 50}}}}, "hills"},
+        {{{"shape", "terrain"}, {"size", {1000, 1000}}, {"cellSize", 1}, {"hills", ManyHills()}},
+         "hills"},
+        {{{"shape", "terrain"},
+          {"size", {100, 100}},
+          {"cellSize", 0.1},
+          {"blend", 50},
+          {"road", CoiledRoad()}},
+         "road"},
     };
     for (const Row& row : rows) {
         std::shared_ptr<Mesh> mesh;

@@ -157,6 +157,14 @@ public:
         }
         return out;
     }
+    bool Flag(const char* key, bool fallback) {
+        if (!j_.contains(key)) return fallback;
+        if (!j_[key].is_boolean()) {
+            Fail(key, "true or false");
+            return fallback;
+        }
+        return j_[key].get<bool>();
+    }
     std::string Text(const char* key, std::string fallback) {
         if (!j_.contains(key)) return fallback;
         if (!j_[key].is_string()) {
@@ -187,6 +195,28 @@ public:
         if (out.size() < minimum) Fail(key, "at least " + std::to_string(minimum) + " points");
         return out;
     }
+    /// An optional list of [a, b, c, d] rows (hills, pads); empty when the key is absent.
+    std::vector<Vec4> Rows4(const char* key) {
+        std::vector<Vec4> out;
+        if (!j_.contains(key)) return out;
+        const Json& list = j_[key];
+        if (!list.is_array() || list.size() > kMaxPoints) {
+            Fail(key, "a list of at most " + std::to_string(kMaxPoints) + " rows [a, b, c, d]");
+            return out;
+        }
+        for (const Json& r : list) {
+            Vec4 v{0.0f};
+            if (!r.is_array() || r.size() != 4 || !json_view::ToFloat(r[0], v.x) ||
+                !json_view::ToFloat(r[1], v.y) || !json_view::ToFloat(r[2], v.z) ||
+                !json_view::ToFloat(r[3], v.w)) {
+                Fail(key, "rows of four numbers [a, b, c, d]");
+                return {};
+            }
+            out.push_back(v);
+        }
+        return out;
+    }
+    bool Has(const char* key) const { return j_.contains(key); }
     void Fail(const std::string& key, const std::string& expected) {
         if (error_.empty()) error_ = key + ": expected " + expected;
     }
@@ -459,9 +489,11 @@ struct Frame {
     Vec3 position, side, normal;
     float distance;
 };
-std::vector<Frame> StripFrames(const std::vector<SplineSample>& samples, float total, bool flat) {
+std::vector<Frame> StripFrames(const std::vector<SplineSample>& samples, float total, bool flat,
+                               bool closed = true) {
     std::vector<Frame> frames;
-    for (std::size_t i = 0; i <= samples.size(); ++i) {
+    const std::size_t rows = closed ? samples.size() + 1 : samples.size();
+    for (std::size_t i = 0; i < rows; ++i) {
         const SplineSample& s = samples[i % samples.size()];
         Frame f;
         f.position = s.position;
@@ -536,12 +568,16 @@ std::string BuildWall(Params& p, Mesh& m) {
     const std::string side = p.Text("side", "both");
     if (side != "both" && side != "left" && side != "right")
         p.Fail("side", "\"both\", \"left\" or \"right\"");
+    const bool closed = p.Flag("closed", true);
     CheckSpacing(p, points, spacing);
     if (!p.error().empty()) return p.error();
-    const std::vector<SplineSample> samples = SampleClosedSpline(points, spacing);
-    const float total = LoopLength(samples);
+    // An open wall (a guard rail along one stretch) runs from its first point to its last.
+    const std::vector<SplineSample> samples =
+        closed ? SampleClosedSpline(points, spacing) : SampleOpenSpline(points, spacing);
+    if (samples.size() < 2) return "points: expected points apart from each other";
+    const float total = closed ? LoopLength(samples) : samples.back().distance;
     // Walls stand upright whatever the slope of the road.
-    const std::vector<Frame> frames = StripFrames(samples, total, true);
+    const std::vector<Frame> frames = StripFrames(samples, total, true, closed);
     Builder b(m);
     const float inner = width * 0.5f + offset;
     const float sink = 0.2f;  // m below the road, so no gap shows on slopes
@@ -577,6 +613,231 @@ std::string BuildWall(Params& p, Mesh& m) {
     return {};
 }
 
+// Smooth value noise in -1..1: random heights on a square lattice of `scale` metres,
+// blended with a smoothstep, plus a finer octave at half the strength.
+float LatticeValue(int x, int z, std::uint32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(z) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffu) / 32767.5f - 1.0f;
+}
+float ValueNoise(float x, float z, float scale, std::uint32_t seed) {
+    const float fx = x / scale, fz = z / scale;
+    const float x0 = std::floor(fx), z0 = std::floor(fz);
+    const int ix = static_cast<int>(x0), iz = static_cast<int>(z0);
+    auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    const float tx = smooth(fx - x0), tz = smooth(fz - z0);
+    const float a = LatticeValue(ix, iz, seed), b = LatticeValue(ix + 1, iz, seed);
+    const float c = LatticeValue(ix, iz + 1, seed), d = LatticeValue(ix + 1, iz + 1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+}
+
+float Smoothstep(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The road's centre line as short straight pieces, filed in square buckets so that a grid
+// vertex looks only at the pieces that can reach it.
+class RoadReach {
+public:
+    RoadReach(const std::vector<SplineSample>& samples, Vec2 lo, Vec2 hi, float reach)
+        : samples_(samples), lo_(lo), reach_(reach) {
+        // Buckets at least as wide as the reach, and no more than kMaxBuckets a side.
+        bucket_ = std::max(reach, std::max(hi.x - lo.x, hi.y - lo.y) / kMaxBuckets);
+        nx_ = std::clamp(static_cast<int>(std::ceil((hi.x - lo.x) / bucket_)), 1, kMaxBuckets);
+        nz_ = std::clamp(static_cast<int>(std::ceil((hi.y - lo.y) / bucket_)), 1, kMaxBuckets);
+        buckets_.resize(static_cast<std::size_t>(nx_) * nz_);
+        for (std::size_t i = 0; i < samples_.size(); ++i) {
+            const Vec3& a = samples_[i].position;
+            const Vec3& b = samples_[(i + 1) % samples_.size()].position;
+            const int x0 = Cell(std::min(a.x, b.x) - reach, lo_.x, nx_);
+            const int x1 = Cell(std::max(a.x, b.x) + reach, lo_.x, nx_);
+            const int z0 = Cell(std::min(a.z, b.z) - reach, lo_.y, nz_);
+            const int z1 = Cell(std::max(a.z, b.z) + reach, lo_.y, nz_);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    buckets_[static_cast<std::size_t>(z) * nx_ + x].push_back(
+                        static_cast<std::uint32_t>(i));
+        }
+    }
+    /// About how many piece-to-vertex distances laying a grid of `dx` by `dz` cells takes.
+    double Work(float dx, float dz) const {
+        const double perBucket = (bucket_ / dx + 1.0) * (bucket_ / dz + 1.0);
+        double work = 0.0;
+        for (const auto& b : buckets_) work += perBucket * static_cast<double>(b.size());
+        return work;
+    }
+    /// The horizontal distance from (x, z) to the nearest piece within reach and the road's
+    /// height there; false when no piece is that close.
+    bool Nearest(float x, float z, float& distance, float& height) const {
+        const auto& bucket =
+            buckets_[static_cast<std::size_t>(Cell(z, lo_.y, nz_)) * nx_ + Cell(x, lo_.x, nx_)];
+        float best = reach_ * reach_;
+        bool found = false;
+        for (std::uint32_t i : bucket) {
+            const Vec3& a = samples_[i].position;
+            const Vec3& b = samples_[(i + 1) % samples_.size()].position;
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float len2 = dx * dx + dz * dz;
+            float t = len2 > 1e-12f ? ((x - a.x) * dx + (z - a.z) * dz) / len2 : 0.0f;
+            t = std::clamp(t, 0.0f, 1.0f);
+            const float ex = a.x + dx * t - x, ez = a.z + dz * t - z;
+            const float d2 = ex * ex + ez * ez;
+            if (d2 < best) {
+                best = d2;
+                height = a.y + (b.y - a.y) * t;
+                found = true;
+            }
+        }
+        distance = std::sqrt(best);
+        return found;
+    }
+
+private:
+    static constexpr int kMaxBuckets = 256;
+    int Cell(float v, float lo, int n) const {
+        const float c = std::floor((v - lo) / bucket_);
+        return c <= 0.0f ? 0 : c >= static_cast<float>(n - 1) ? n - 1 : static_cast<int>(c);
+    }
+    const std::vector<SplineSample>& samples_;
+    Vec2 lo_;
+    float reach_;
+    float bucket_ = 1.0f;
+    int nx_ = 1, nz_ = 1;
+    std::vector<std::vector<std::uint32_t>> buckets_;
+};
+
+constexpr int kMaxTerrainCells = 1024;  // per side
+// Bounds on the work of laying a grid: a thousand hills over a million vertices, or a road
+// packed into one corner of a fine grid, is no ground a track needs and would hang the load.
+constexpr double kMaxTerrainWork = 2e8;
+constexpr float kMaxTerrainSize = 100000.0f;  // m a side
+constexpr float kMaxTerrainHeight = 1e6f;     // m either way
+
+std::string BuildTerrain(Params& p, Mesh& m) {
+    const Vec2 size = p.Vector2("size", Vec2(200.0f));
+    const Vec2 centre = p.Vector2("centre", Vec2(0.0f));
+    const float cell = p.Positive("cellSize", 4.0f);
+    const std::vector<Vec4> hills = p.Rows4("hills");
+    const float noise = p.Number("noise", 0.0f);
+    const float noiseScale = p.Positive("noiseScale", 40.0f);
+    const float roadWidth = p.Positive("roadWidth", 8.0f);
+    const float shoulder = p.Number("shoulder", 2.0f);
+    const float blend = p.Positive("blend", 12.0f);
+    const float sink = p.Number("sink", 0.3f);
+    const std::vector<Vec4> pads = p.Rows4("pads");
+    const float rockSlope = p.Number("rockSlope", 35.0f);
+    const float tile = p.Positive("tile", 10.0f);
+    const bool dropsCells = p.Has("dropBelow");
+    const float dropBelow = p.Number("dropBelow", 0.0f);
+    std::vector<Vec3> road;
+    if (p.Has("road")) road = p.Points("road", 3);
+    if (!(size.x > 0.0f && size.y > 0.0f && size.x <= kMaxTerrainSize && size.y <= kMaxTerrainSize))
+        p.Fail("size", "[x, z] above 0 and at most 100 km");
+    if (!(std::abs(centre.x) <= 1e6f && std::abs(centre.y) <= 1e6f))
+        p.Fail("centre", "[x, z] within 1000 km of the origin");
+    if (shoulder < 0.0f) p.Fail("shoulder", "a width of 0 or more");
+    if (!(rockSlope >= 0.0f && rockSlope <= 90.0f)) p.Fail("rockSlope", "degrees from 0 to 90");
+    for (const Vec4& h : hills)
+        if (!(h.w > 0.0f)) p.Fail("hills", "rows [x, z, height, radius] with a radius above 0");
+    for (const Vec4& pad : pads)
+        if (!(pad.w >= 0.0f)) p.Fail("pads", "rows [x, y, z, radius] with a radius of 0 or more");
+    const double across = std::ceil(size.x / cell), along = std::ceil(size.y / cell);
+    if (!(across <= kMaxTerrainCells && along <= kMaxTerrainCells))
+        p.Fail("cellSize", "at most " + std::to_string(kMaxTerrainCells) +
+                               " cells along each side of the size");
+    if (!road.empty()) CheckSpacing(p, road, 2.0f);
+    const double vertices = (across + 1.0) * (along + 1.0);
+    if (vertices * static_cast<double>(hills.size() + pads.size() + 1) > kMaxTerrainWork)
+        p.Fail("hills", "fewer hills and pads, or a coarser cellSize, for a grid this fine");
+    if (!p.error().empty()) return p.error();
+
+    const int nx = std::max(1, static_cast<int>(across)), nz = std::max(1, static_cast<int>(along));
+    const Vec2 lo = centre - size * 0.5f, hi = centre + size * 0.5f;
+    const float dx = size.x / nx, dz = size.y / nz;
+    const std::vector<SplineSample> samples =
+        road.empty() ? std::vector<SplineSample>{} : SampleClosedSpline(road, 2.0f);
+    const float inner = roadWidth * 0.5f + shoulder;
+    const RoadReach reach(samples, lo, hi, inner + blend);
+    if (reach.Work(dx, dz) > kMaxTerrainWork)
+        return "road: expected a road the grid can lie along in time: fewer points near each "
+               "other, a narrower reach (shoulder, blend) or a coarser cellSize";
+
+    auto heightAt = [&](float x, float z) {
+        float h = noise != 0.0f ? noise * (ValueNoise(x, z, noiseScale, 1) +
+                                           0.5f * ValueNoise(x, z, noiseScale * 0.37f, 2))
+                                : 0.0f;
+        for (const Vec4& hill : hills) {
+            const float ddx = x - hill.x, ddz = z - hill.y;
+            h += hill.z * std::exp(-(ddx * ddx + ddz * ddz) / (hill.w * hill.w));
+        }
+        // A pad first and the road after it, so that where a road runs onto a pad the
+        // ground stays below the road.
+        for (const Vec4& pad : pads) {
+            const float ddx = x - pad.x, ddz = z - pad.z;
+            const float w =
+                1.0f - Smoothstep(pad.w, pad.w + blend, std::sqrt(ddx * ddx + ddz * ddz));
+            h += (pad.y - sink - h) * w;
+        }
+        // Flat just below the road out to the shoulder, then back to the hills over `blend`:
+        // the road is cut into a slope above it and built up over a drop below it.
+        float d = 0.0f, roadY = 0.0f;
+        if (!samples.empty() && reach.Nearest(x, z, d, roadY)) {
+            const float w = 1.0f - Smoothstep(inner, inner + blend, d);
+            h += (roadY - sink - h) * w;
+        }
+        return h;
+    };
+
+    const std::size_t row = static_cast<std::size_t>(nx) + 1;
+    std::vector<float> heights(row * (static_cast<std::size_t>(nz) + 1));
+    for (int j = 0; j <= nz; ++j)
+        for (int i = 0; i <= nx; ++i) heights[j * row + i] = heightAt(lo.x + dx * i, lo.y + dz * j);
+    for (float h : heights)
+        if (!(std::abs(h) <= kMaxTerrainHeight))
+            return "hills: expected heights within 1000 km either way";
+    auto at = [&](int i, int j) {
+        return heights[std::clamp(j, 0, nz) * row + std::clamp(i, 0, nx)];
+    };
+
+    Builder b(m);
+    for (int j = 0; j <= nz; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            const float x = lo.x + dx * i, z = lo.y + dz * j;
+            // The normal across the neighbouring vertices (one-sided at the edges).
+            const float sx = (at(i + 1, j) - at(i - 1, j)) / (dx * ((i > 0) + (i < nx)));
+            const float sz = (at(i, j + 1) - at(i, j - 1)) / (dz * ((j > 0) + (j < nz)));
+            b.Vertex({x, at(i, j), z}, math::Normalize(Vec3(-sx, 1.0f, -sz)), {x / tile, z / tile});
+        }
+    // Each cell as two triangles, the gentle ones first and the steep ones after them.
+    const float steepY = std::cos(rockSlope * math::kPi / 180.0f);
+    auto steep = [&](std::uint32_t a, std::uint32_t c, std::uint32_t d) {
+        const Vec3 n = math::Normalize(
+            math::Cross(m.vertices[c] - m.vertices[a], m.vertices[d] - m.vertices[a]));
+        return std::abs(n.y) < steepY;
+    };
+    for (bool rock : {false, true}) {
+        b.BeginSubMesh();
+        for (int j = 0; j < nz; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const auto v0 = static_cast<std::uint32_t>(j * row + i);
+                const std::uint32_t v1 = v0 + 1, v2 = v0 + static_cast<std::uint32_t>(row) + 1,
+                                    v3 = v0 + static_cast<std::uint32_t>(row);
+                // A backdrop leaves out the cells lying wholly under the ground in front of it.
+                if (dropsCells && std::max({m.vertices[v0].y, m.vertices[v1].y, m.vertices[v2].y,
+                                            m.vertices[v3].y}) < dropBelow)
+                    continue;
+                if (steep(v0, v1, v2) == rock) b.Triangle(v0, v1, v2);
+                if (steep(v0, v2, v3) == rock) b.Triangle(v0, v2, v3);
+            }
+        b.EndSubMesh();
+    }
+    ComputeTangents(m);
+    return {};
+}
+
 using Build = std::string (*)(Params&, Mesh&);
 void Add(const char* name, Build build) {
     MeshLibrary::Register(name, [build](const Json& j, Mesh& out) {
@@ -601,17 +862,19 @@ Vec3 CatmullRomSlope(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3&
 }
 }  // namespace
 
-std::vector<SplineSample> SampleClosedSpline(const std::vector<Vec3>& points, float spacing) {
+namespace {
+// Samples the Catmull-Rom segments ext[i + 1]..ext[i + 2] for i below `segments`, each
+// about every `spacing` metres (the segment's own end is the next one's start).
+std::vector<SplineSample> SampleSegments(const std::vector<Vec3>& ext, std::size_t segments,
+                                         float spacing) {
     std::vector<SplineSample> out;
-    const std::size_t n = points.size();
-    if (n < 2 || !(spacing > 0.0f)) return out;
     float distance = 0.0f;
     Vec3 last{0.0f};
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3& p0 = points[(i + n - 1) % n];
-        const Vec3& p1 = points[i];
-        const Vec3& p2 = points[(i + 1) % n];
-        const Vec3& p3 = points[(i + 2) % n];
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Vec3& p0 = ext[i];
+        const Vec3& p1 = ext[i + 1];
+        const Vec3& p2 = ext[i + 2];
+        const Vec3& p3 = ext[i + 3];
         float length = 0.0f;
         Vec3 prev = p1;
         for (int k = 1; k <= 16; ++k) {
@@ -634,6 +897,42 @@ std::vector<SplineSample> SampleClosedSpline(const std::vector<Vec3>& points, fl
     }
     return out;
 }
+}  // namespace
+
+std::vector<SplineSample> SampleClosedSpline(const std::vector<Vec3>& points, float spacing) {
+    const std::size_t n = points.size();
+    if (n < 2 || !(spacing > 0.0f)) return {};
+    // The loop's points with the last one before the first and the first two after the
+    // last, so every segment has its neighbours.
+    std::vector<Vec3> ext;
+    ext.reserve(n + 3);
+    ext.push_back(points[n - 1]);
+    ext.insert(ext.end(), points.begin(), points.end());
+    ext.push_back(points[0]);
+    ext.push_back(points[1 % n]);
+    return SampleSegments(ext, n, spacing);
+}
+
+std::vector<SplineSample> SampleOpenSpline(const std::vector<Vec3>& points, float spacing) {
+    const std::size_t n = points.size();
+    if (n < 2 || !(spacing > 0.0f)) return {};
+    // Mirrored points beyond both ends keep the curve heading straight on at its ends.
+    std::vector<Vec3> ext;
+    ext.reserve(n + 2);
+    ext.push_back(points[0] * 2.0f - points[1]);
+    ext.insert(ext.end(), points.begin(), points.end());
+    ext.push_back(points[n - 1] * 2.0f - points[n - 2]);
+    std::vector<SplineSample> out = SampleSegments(ext, n - 1, spacing);
+    SplineSample end;
+    end.position = points[n - 1];
+    end.tangent = math::Normalize(points[n - 1] - points[n - 2]);
+    if (math::Length(end.tangent) < 0.5f && !out.empty()) end.tangent = out.back().tangent;
+    end.distance = out.empty()
+                       ? 0.0f
+                       : out.back().distance + math::Distance(out.back().position, end.position);
+    out.push_back(end);
+    return out;
+}
 
 void RegisterAll() {
     Add("box", BuildBox);
@@ -645,6 +944,7 @@ void RegisterAll() {
     Add("wall", BuildWall);
     Add("ramp", BuildRamp);
     Add("star", BuildStar);
+    Add("terrain", BuildTerrain);
 }
 
 // The shapes are there for every program that links the renderer, before any scene loads.
