@@ -37,6 +37,7 @@ struct AppOptions {
     GameSettings settings;     ///< read from configFile before the modules start
     std::string previewsDir;   ///< pictures of the tracks for the menu's cards
     bool hideUi = false;       ///< draw the 3D view without the UI canvases
+    std::string viewObject;    ///< draw from the camera on this object, not the main camera
     std::string audioOut;      ///< WAV file the run's mixed sound goes to (empty: none)
     std::string cartest;       ///< car prefab whose test figures to print (--cartest)
     /// Whether a GL context is needed even when headless (screenshots).

@@ -196,6 +196,12 @@ const std::vector<Option>& Options() {
          }},
         {"--hide-ui", nullptr, "draw the 3D view without the on-screen UI (track pictures)",
          [](AppOptions& o, const std::string&) { return Flag(&AppOptions::hideUi, o); }},
+        {"--view", "OBJECT", "draw from the camera on OBJECT instead of the main camera",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "an object's name";
+             o.viewObject = v;
+             return {};
+         }},
         {"--help", nullptr, "this text",
          [](AppOptions&, const std::string&) { return std::string(); }},
     };

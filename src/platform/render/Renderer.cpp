@@ -767,6 +767,17 @@ void SceneRenderer::SceneUnloading(Scene&) {
     meshSummaries_.ForgetDead();
 }
 
+const Camera* SceneRenderer::ViewCamera(const Scene& scene) {
+    if (viewObject.empty()) return Camera::main();
+    if (const GameObject* go = scene.Find(viewObject))
+        if (const Camera* camera = go->GetComponent<Camera>()) return camera;
+    if (viewMissingLoggedFor_ != &scene) {
+        viewMissingLoggedFor_ = &scene;
+        Log::Line("No camera on \"" + viewObject + "\": drawn from the main camera");
+    }
+    return Camera::main();
+}
+
 void SceneRenderer::Render(Scene& scene) {
     stats_ = RenderStats{};
     GraphicsContext* ctx = backend_->context;
@@ -776,7 +787,7 @@ void SceneRenderer::Render(Scene& scene) {
     const int width = ctx->drawableWidth(), height = ctx->drawableHeight();
     if (width <= 0 || height <= 0) return;
 
-    if (const Camera* camera = Camera::main())
+    if (const Camera* camera = ViewCamera(scene))
         BuildDrawList(scene, *camera, meshSummaries_, drawList_);
     else
         drawList_.Clear();

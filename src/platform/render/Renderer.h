@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
 
+class Camera;
 class GraphicsContext;
 
 struct RenderStats {
@@ -48,14 +49,20 @@ public:
     static constexpr float kMinRenderScale = 0.25f;
     /// The texture ids of generated textures, by name (for the GUI pass); 0 when unknown.
     unsigned TextureId(const std::string& name);
+    /// When set, the scene is drawn from the camera on the object of this name instead of
+    /// the main camera (a track's picture for the menu is taken from its own viewpoint).
+    /// A scene without such a camera is drawn from the main camera, with one log line.
+    std::string viewObject;
 
 private:
+    const Camera* ViewCamera(const Scene& scene);
     struct Backend;
     std::unique_ptr<Backend> backend_;
     MeshSummaries meshSummaries_;
     DrawList drawList_;
     RenderStats stats_;
     RenderStats lastDrawn_;
+    const Scene* viewMissingLoggedFor_ = nullptr;
 };
 
 /// Writes the screenshots asked for this frame (scheduled on the command line, or asked
