@@ -57,6 +57,9 @@ constexpr Entry kTurkce[] = {
     {"ipucu4", "Araban takılırsa üstteki duraklat düğmesinden YENİDEN BAŞLAT ile piste dön."},
     {"ileri", "İLERİ"},
     {"gec", "GEÇ"},
+    {"tur", "TUR"},
+    {"eniyitur", "EN İYİ"},
+    {"tekrarizle", "TEKRAR İZLE"},
 };
 
 constexpr Entry kIngilizce[] = {
@@ -103,6 +106,9 @@ constexpr Entry kIngilizce[] = {
     {"ipucu4", "Stuck or upside down? The pause button at the top has RESTART."},
     {"ileri", "NEXT"},
     {"gec", "SKIP"},
+    {"tur", "LAP"},
+    {"eniyitur", "BEST"},
+    {"tekrarizle", "WATCH REPLAY"},
 };
 
 template <std::size_t N>
