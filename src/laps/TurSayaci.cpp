@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerCar.h"
 #include "scenes/Dil.h"
@@ -49,7 +50,11 @@ void TurSayaci::OnStart() {
     }
     track_ = scene().name();
     carName_ = profile::PlayerCarName();
-    if (Engine* engine = scene().engine()) file_ = EnIyiTurlar::DosyaYolu(*engine);
+    if (Engine* engine = scene().engine()) {
+        file_ = EnIyiTurlar::DosyaYolu(*engine);
+        // A track with laps is a drive: its recording is kept as the last drive.
+        if (ReplayRecorder* recorder = engine->Get<ReplayRecorder>()) recorder->MarkDrive();
+    }
     if (std::optional<float> best = EnIyiTurlar::Oku(file_).EnIyi(track_, carName_))
         EnIyiTur = *best;
     ShowTexts();

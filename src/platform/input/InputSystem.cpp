@@ -137,6 +137,10 @@ void InputSystem::SetAxisOverride(std::string_view name, std::optional<float> va
     Push({input_event::AxisOverride{std::string(name), value}});
 }
 
+void InputSystem::SetRecorder(std::function<void(const std::string& line)> recorder) {
+    recorder_ = std::move(recorder);
+}
+
 std::vector<InputSystem::UiAction> InputSystem::TakeUiActions() {
     return std::exchange(uiActions_, {});
 }
@@ -200,7 +204,12 @@ void InputSystem::BeginFrame() {
         ++scriptNext_;
     }
     std::vector<Event> events = std::exchange(queue_, {});
-    for (const Event& e : events) Apply(e);
+    for (const Event& e : events) {
+        if (recorder_)
+            if (std::string line = WriteScriptLine(Time::frameCount(), e); !line.empty())
+                recorder_(line);
+        Apply(e);
+    }
 
     UpdateTouches();
     mouseDelta_ = std::exchange(mouseMotion_, Vec2{0});
