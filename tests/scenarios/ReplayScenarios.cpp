@@ -66,18 +66,44 @@ std::vector<std::string> Replay(const std::string& file, GameRun* run = nullptr)
     return Lines(ReadTextFile(trace));
 }
 
-TEST(Replay, AScriptedDriveOnPist1IsDrivenAgainFrameForFrame) {
-    const Recorded drive = Record(
-        {"--scene", "1", "--input", RepoPath("assets/demo/pist1_demo.jsonl"), "--seconds", "30"});
-    ASSERT_EQ(drive.run.exitCode, 0) << drive.run.err;
-    ASSERT_TRUE(std::filesystem::exists(drive.replay()));
-    const std::vector<std::string> again = Replay(drive.replay());
-    ASSERT_EQ(again.size(), drive.trace.size());
-    ASSERT_GT(again.size(), 1800u);
-    for (std::size_t i = 0; i < again.size(); ++i)
-        ASSERT_EQ(again[i], drive.trace[i]) << "row " << i;
-    // The car went somewhere: the drive is not a car standing still twice.
-    EXPECT_NE(again[1], again.back());
+struct Drive {
+    const char* what;
+    std::vector<std::string> input;  ///< script lines; empty: the demo lap's input
+    const char* seconds;
+};
+
+TEST(Replay, ADriveOnPist1IsDrivenAgainFrameForFrame) {
+    const Drive drives[] = {
+        {"the demo lap's input", {}, "30"},
+        // The window loses focus (the drive pauses), comes back, and the player resumes from
+        // the pause panel; then the screen turns to another size.
+        {"a pause on a lost focus, and a new screen size",
+         {R"({"frame": 1, "key": "UpArrow", "down": true})", R"({"frame": 200, "focus": false})",
+          R"({"frame": 260, "focus": true})",
+          R"({"frame": 300, "click": "AkisKanvasi/Duraklatma/Panel/Pencere/Devam"})",
+          R"({"frame": 420, "screen": [1920, 1080]})",
+          R"({"frame": 480, "tap": {"x": 1700, "y": 300}})",
+          R"({"frame": 540, "key": "LeftArrow", "down": true})"},
+         "12"},
+    };
+    for (const Drive& d : drives) {
+        SCOPED_TRACE(d.what);
+        std::string script = RepoPath("assets/demo/pist1_demo.jsonl");
+        if (!d.input.empty()) {
+            script = MakeTempDir() + "/input.jsonl";
+            Write(script, Join(d.input));
+        }
+        const Recorded drive = Record({"--scene", "1", "--input", script, "--seconds", d.seconds});
+        ASSERT_EQ(drive.run.exitCode, 0) << drive.run.err;
+        ASSERT_TRUE(std::filesystem::exists(drive.replay()));
+        const std::vector<std::string> again = Replay(drive.replay());
+        ASSERT_EQ(again.size(), drive.trace.size());
+        ASSERT_GT(again.size(), 600u);
+        for (std::size_t i = 0; i < again.size(); ++i)
+            ASSERT_EQ(again[i], drive.trace[i]) << "row " << i;
+        // The car went somewhere: the drive is not a car standing still twice.
+        EXPECT_NE(again[1], again.back());
+    }
 }
 
 TEST(Replay, ADriveStartedFromTheMenuIsKeptFromTheTracksFirstFrame) {

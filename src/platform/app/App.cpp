@@ -354,7 +354,10 @@ int RunApp(const AppOptions& options) {
     }
     // With a window, its events come first in every frame.
     std::optional<EventPump> pump;
-    if (engine.graphics) engine.AddSystem(pump.emplace());
+    if (engine.graphics) {
+        engine.AddSystem(pump.emplace());
+        pump->replaying = options.replay != nullptr;
+    }
     SceneManagerSystem scenes(engine,
                               SceneManagerSettings{.assetsDir = options.assetsDir,
                                                    .buildList = std::move(buildList.value()),

@@ -149,6 +149,19 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
         return InputSystem::Event{input_event::PadAxis{static_cast<GamepadAxis>(index), v}};
     }
     if (j.contains("releaseAll")) return InputSystem::Event{input_event::ReleaseAll{}};
+    if (j.contains("focus")) {
+        if (!j["focus"].is_boolean()) return std::string("\"focus\": true or false");
+        return InputSystem::Event{input_event::Focus{j["focus"].get<bool>()}};
+    }
+    if (j.contains("screen")) {
+        const Json& s = j["screen"];
+        int w = 0;
+        int h = 0;
+        if (!s.is_array() || s.size() != 2 || !json_view::ToInt(s[0], w) ||
+            !json_view::ToInt(s[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+            return std::string("\"screen\": [width, height] in pixels");
+        return InputSystem::Event{input_event::ScreenSize{w, h}};
+    }
     if (j.contains("touches")) {
         const Json& list = j["touches"];
         if (!list.is_array()) return std::string("\"touches\": a list of fingers");
@@ -171,8 +184,8 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
     }
     return std::string(
         "one of \"key\", \"touch\", \"press\", \"release\", \"click\", \"tap\", \"axis\", "
-        "\"accel\", \"mouse\", \"mouseButton\", \"padButton\", \"padAxis\", \"touches\" or "
-        "\"releaseAll\"");
+        "\"accel\", \"mouse\", \"mouseButton\", \"padButton\", \"padAxis\", \"touches\", "
+        "\"releaseAll\", \"focus\" or \"screen\"");
 }
 
 constexpr std::string_view kPhaseNames[] = {"began", "moved", "stationary", "ended", "canceled"};
@@ -260,7 +273,11 @@ std::string InputSystem::WriteScriptLine(std::int64_t frame, const Event& e) {
             } else if constexpr (std::is_same_v<T, input_event::AxisOverride>) {
                 j["axis"] = ev.name;
                 j["value"] = ev.value ? Json(*ev.value) : Json();
-            } else if constexpr (std::is_same_v<T, input_event::Tap>) {
+            } else if constexpr (std::is_same_v<T, input_event::Tap> ||
+                                 std::is_same_v<T, input_event::Focus> ||
+                                 std::is_same_v<T, input_event::ScreenSize>) {
+                // A tap is written as the finger events it becomes; the window's focus and
+                // size are written by whoever records the drive, as the engine saw them.
                 written = false;
             } else if constexpr (std::is_same_v<T, InputSystem::UiAction>) {
                 constexpr const char* kKinds[] = {"press", "release", "click", "tap"};

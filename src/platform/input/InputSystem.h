@@ -73,6 +73,10 @@ public:
     /// Holds a virtual axis at `value` until cleared (nullopt), as a script's "axis" line.
     void SetAxisOverride(std::string_view name, std::optional<float> value);
 
+    /// While set, the window's events (keys, mouse, fingers, pads) are dropped: a replay
+    /// drives from its recorded input only.
+    void SetWindowInputIgnored(bool ignored);
+
     /// Called with every input event as it takes effect, written as a line of an input
     /// script for the frame it took effect in, so a drive can be recorded and played again
     /// from its script. A scripted finger tap is written as the finger events it becomes.
@@ -192,6 +196,7 @@ private:
 
     std::vector<Event> queue_;
     std::function<void(const std::string&)> recorder_;
+    bool windowInputIgnored_ = false;
     std::vector<ScriptLine> script_;
     std::size_t scriptNext_ = 0;
     std::vector<UiAction> uiActions_;

@@ -43,6 +43,7 @@ private:
             for (const std::string& line : drive.input) script += line + "\n";
             if (Result<void> loaded = input->LoadScriptText(script, file); !loaded)
                 return Error{"the replay's input is damaged: " + loaded.error()};
+            input->SetWindowInputIgnored(true);
         }
         if (SettingsStoreSystem* store = engine.Get<SettingsStoreSystem>())
             for (const auto& [key, value] : drive.profile) store->table().Set(key, value);

@@ -56,8 +56,36 @@ void ReplayRecorder::SceneLoaded(Scene& scene) {
     drive_.clock = startClock_;
     drive_.random = startRandom_;
     drive_.profile = startProfile_;
+    // A drive starts as a replay does: focused, at the recorded size. Any difference is
+    // written as the first frame's lines.
+    focusLosses_ = e->focusLosses() - (e->focused() ? 0 : 1);
+    focused_ = true;
+    screen_ = e->screen;
     recording_ = true;
     marked_ = false;
+}
+
+void ReplayRecorder::BeginFrame() {
+    Engine* e = engine();
+    if (!recording_ || !e) return;
+    // The window's focus and size change the game (a lost focus pauses the drive), so
+    // they are kept with the input, in the frame the engine took them.
+    const std::string frame = std::to_string(e->clock().frameCount);
+    for (; focusLosses_ < e->focusLosses(); ++focusLosses_) {
+        drive_.input.push_back("{\"focus\":false,\"frame\":" + frame + "}");
+        focused_ = false;
+    }
+    if (focused_ != e->focused()) {
+        focused_ = e->focused();
+        drive_.input.push_back(std::string("{\"focus\":") + (focused_ ? "true" : "false") +
+                               ",\"frame\":" + frame + "}");
+    }
+    if (screen_.width != e->screen.width || screen_.height != e->screen.height) {
+        screen_ = e->screen;
+        drive_.input.push_back("{\"frame\":" + frame + ",\"screen\":[" +
+                               std::to_string(screen_.width) + "," +
+                               std::to_string(screen_.height) + "]}");
+    }
 }
 
 void ReplayRecorder::EndOfFrame(Scene&) {

@@ -31,6 +31,7 @@ public:
     /// Writes the recording if it is a drive; called as its scene ends and at exit.
     void Finish();
 
+    void BeginFrame() override;
     void SceneLoaded(Scene& scene) override;
     void SceneUnloading(Scene& scene) override;
     void EndOfFrame(Scene& scene) override;
@@ -47,4 +48,7 @@ private:
     bool recording_ = false;
     bool marked_ = false;
     bool listening_ = false;
+    int focusLosses_ = 0;  ///< the engine's count as last recorded
+    bool focused_ = true;
+    ::ScreenSize screen_;
 };
