@@ -55,8 +55,10 @@ void TurSayaci::OnStart() {
         // A track with laps is a drive: its recording is kept as the last drive.
         if (ReplayRecorder* recorder = engine->Get<ReplayRecorder>()) recorder->MarkDrive();
     }
-    if (std::optional<float> best = EnIyiTurlar::Oku(file_).EnIyi(track_, carName_))
+    if (std::optional<float> best = EnIyiTurlar::Oku(file_).EnIyi(track_, carName_)) {
         EnIyiTur = *best;
+        bestPath_ = HayaletOku(HayaletDosyasi(file_, track_, carName_));
+    }
     ShowTexts();
 }
 
@@ -89,14 +91,22 @@ void TurSayaci::OnFixedStep() {
         if (KontrolNoktasi* next = gates_[SiradakiNokta + 1].get())
             if (next->Gecildi(from, now, fraction)) ++SiradakiNokta;
     if (KontrolNoktasi* line = gates_.front().get(); line && line->Gecildi(from, now, fraction)) {
-        const double crossed = stepStart + static_cast<double>(fraction) * step;
+        // The car's pose at a fixed step is where the previous step left it: the path from
+        // the last pose to this one was driven in the step before this one.
+        const double crossed = stepStart - step + static_cast<double>(fraction) * step;
         const bool complete = TurBasladi && SiradakiNokta + 1 == static_cast<int>(gates_.size());
         if (complete) CompleteLap(static_cast<float>(crossed - lapStart_));
         TurBasladi = true;
         SiradakiNokta = 0;
         lapStart_ = crossed;
+        lapPath_.clear();
     }
-    if (TurBasladi) TurSuresi = static_cast<float>(elapsed_ - lapStart_);
+    if (TurBasladi) {
+        TurSuresi = static_cast<float>(elapsed_ - lapStart_);
+        // `now` is where the last physics step left the car, at the start of this one.
+        lapPath_.push_back(
+            {static_cast<float>(stepStart - lapStart_), now, car->transform().rotation()});
+    }
 }
 
 void TurSayaci::CompleteLap(float lapSeconds) {
@@ -105,10 +115,14 @@ void TurSayaci::CompleteLap(float lapSeconds) {
     Log::Line("Lap " + std::to_string(Tur) + " of " + track_ + ": " + SureYazisi(lapSeconds));
     if (EnIyiTur > 0.0f && EnIyiTur <= lapSeconds) return;
     EnIyiTur = lapSeconds;
+    bestPath_ = std::move(lapPath_);
     if (file_.empty()) return;
     // Read again before writing: another track's times may have been saved since start.
     EnIyiTurlar table = EnIyiTurlar::Oku(file_);
     if (!table.Kaydet(track_, carName_, lapSeconds)) return;
+    // The ghost's path first: a best lap on file always has its path beside it.
+    if (Result<void> saved = HayaletYaz(HayaletDosyasi(file_, track_, carName_), bestPath_); !saved)
+        Log::Line(saved.error());
     if (Result<void> saved = table.Yaz(file_); !saved) Log::Line(saved.error());
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "laps/HayaletIzi.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
@@ -34,6 +35,9 @@ public:
     float SonTur = 0.0f;      ///< s, the last completed lap (0: none yet)
     float EnIyiTur = 0.0f;    ///< s, best lap of this track and car (0: none yet)
 
+    /// The player car's path round the best lap (for the ghost car); empty until there is one.
+    const HayaletIzi& EnIyiIz() const { return bestPath_; }
+
     /// "1:12.34" for 72.34 s.
     static std::string SureYazisi(float seconds);
 
@@ -53,7 +57,9 @@ private:
     Vec3 last_{0};        ///< m, the car's position at the previous step
     double elapsed_ = 0;  ///< s, game time of fixed steps since the start
     double lapStart_ = 0;
-    std::string file_;  ///< the best-lap file; empty when the profile lives in memory
+    std::string file_;     ///< the best-lap file; empty when the profile lives in memory
+    HayaletIzi lapPath_;   ///< the lap being driven
+    HayaletIzi bestPath_;  ///< the best lap's
     std::string track_, carName_;
     int shownLap_ = -1;
     int shownCentis_ = -1;

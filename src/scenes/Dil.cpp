@@ -39,6 +39,7 @@ constexpr Entry kTurkce[] = {
     {"kontrolboyutu", "Kontrol boyutu"},
     {"fps", "Kare hızı göster"},
     {"harita", "Harita"},
+    {"hayalet", "Hayalet araba"},
     {"acik", "Açık"},
     {"kapali", "Kapalı"},
     {"gaz", "Gaz pedalı"},
@@ -59,7 +60,6 @@ constexpr Entry kTurkce[] = {
     {"gec", "GEÇ"},
     {"tur", "TUR"},
     {"eniyitur", "EN İYİ"},
-    {"tekrarizle", "TEKRAR İZLE"},
 };
 
 constexpr Entry kIngilizce[] = {
@@ -88,6 +88,7 @@ constexpr Entry kIngilizce[] = {
     {"kontrolboyutu", "Control size"},
     {"fps", "Show frame rate"},
     {"harita", "Map"},
+    {"hayalet", "Ghost car"},
     {"acik", "On"},
     {"kapali", "Off"},
     {"gaz", "Gas pedal"},
@@ -108,7 +109,6 @@ constexpr Entry kIngilizce[] = {
     {"gec", "SKIP"},
     {"tur", "LAP"},
     {"eniyitur", "BEST"},
-    {"tekrarizle", "WATCH REPLAY"},
 };
 
 template <std::size_t N>

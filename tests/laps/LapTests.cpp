@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "laps/EnIyiTurlar.h"
+#include "laps/HayaletAraba.h"
 #include "laps/KontrolNoktasi.h"
 #include "laps/TurSayaci.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MeshFilter.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStoreSystem.h"
 #include "platform/ui/Text.h"
+#include "scenes/Ayarlar.h"
 #include "scenes/Dil.h"
 #include "support/SceneFixture.h"
 
@@ -97,8 +102,18 @@ protected:
         counter_->TurMetni = tur_;
         counter_->SureMetni = sure_;
         counter_->EnIyiMetni = best_;
+        ghost_ = fx_.Add<HayaletAraba>(laps);
+        ghost_->Sayac = counter_;
         car_ = fx_.Make("Araba1");
         car_->transform().SetPosition({50, 0, -10});
+        // A body to copy, raised and turned on the car, with a collider the ghost must not get.
+        GameObject* body = fx_.Make("Kaporta", car_);
+        body->transform().SetLocalPosition({0, 0.5f, 0.25f});
+        body->transform().SetLocalEulerAngles({0, 90, 0});
+        fx_.Add<MeshFilter>(body)->mesh = std::make_shared<Mesh>();
+        fx_.Add<MeshRenderer>(body)->SetMaterials(
+            {Material{.name = "Boya", .color = {1, 0, 0, 1}}});
+        fx_.Add<BoxCollider>(body);
     }
     void TearDown() override {
         fx_.engine.SetScene(nullptr);
@@ -115,8 +130,14 @@ protected:
         for (int i = 0; i < steps; ++i) {
             distance_ += static_cast<double>(speed) * step;
             car_->transform().SetPosition(OnSquare(distance_));
+            car_->transform().SetEulerAngles({0, Heading(distance_), 0});
             fx_.Step(1, step);
         }
+    }
+    /// The way the car faces `metres` round the square, in degrees of yaw.
+    static float Heading(double metres) {
+        const double d = std::fmod(std::fmod(metres + 40.0, 400.0) + 400.0, 400.0);
+        return d < 100 ? 0.0f : d < 200 ? -90.0f : d < 300 ? 180.0f : 90.0f;
     }
     /// The point `d` metres round the square from (50, 0, -10): the line is 10 m on, the
     /// checkpoints 110, 210 and 310 m, the line again 410 m.
@@ -138,6 +159,7 @@ protected:
     Text* sure_ = nullptr;
     Text* best_ = nullptr;
     TurSayaci* counter_ = nullptr;
+    HayaletAraba* ghost_ = nullptr;
     GameObject* car_ = nullptr;
     double distance_ = 0;  ///< m round the square; double, so the path itself does not drift
 };
@@ -219,6 +241,79 @@ TEST_F(LapCircuit, ACheckpointCutAcrossTheInfieldVoidsTheLap) {
     Drive(400, 20);
     EXPECT_EQ(counter_->Tur, 1) << "the next whole lap counts";
     EXPECT_NEAR(counter_->SonTur, 20.0f, 1e-3f);
+}
+
+TEST_F(LapCircuit, TheGhostDrivesTheBestLapBesideThePlayer) {
+    ayarlar::Yaz(ayarlar::HayaletAraba, 1);
+    Drive(10 + 400 + 4, 20);  // the best lap, at 20 m/s
+    ASSERT_EQ(counter_->Tur, 1);
+    EXPECT_TRUE(fs::exists(dir_ + "/ghost-Test-Araba1.json"));
+    // The next lap at 10 m/s: the ghost is where the car was at the same time into the
+    // best lap, twice as far round.
+    for (int leg = 0; leg < 6; ++leg) {
+        Drive(30, 10);
+        GameObject* ghost = fx_.scene().Find("HayaletAraba");
+        ASSERT_NE(ghost, nullptr);
+        const float t = counter_->TurSuresi;
+        const Vec3 expected = OnSquare(10.0 + 20.0 * t);
+        EXPECT_NEAR(math::Length(ghost->transform().position() - expected), 0.0f, 0.05f)
+            << "at " << t << " s";
+        EXPECT_NEAR(ghost->transform().eulerAngles().y,
+                    std::fmod(Heading(10.0 + 20.0 * t) + 360.0f, 360.0f), 0.5f);
+    }
+    // Its body is the car's, posed the same way on it, see-through and without a collider.
+    GameObject* ghost = fx_.scene().Find("HayaletAraba");
+    ASSERT_EQ(ghost->children().size(), 1u);
+    GameObject& body = *ghost->children().front();
+    EXPECT_NEAR(math::Length(body.transform().localPosition() - Vec3{0, 0.5f, 0.25f}), 0.0f, 1e-4f);
+    EXPECT_NEAR(body.transform().localEulerAngles().y, 90.0f, 0.01f);
+    const Material& paint = body.GetComponent<MeshRenderer>()->drawnMaterials().front();
+    EXPECT_TRUE(paint.blended());
+    EXPECT_FLOAT_EQ(paint.color.a, ghost_->Saydamlik);
+    EXPECT_EQ(ghost->GetComponentInChildren<Collider>(), nullptr);
+    // Switched off, it goes.
+    ayarlar::Yaz(ayarlar::HayaletAraba, 0);
+    Drive(10, 10);
+    EXPECT_FALSE(ghost->activeSelf());
+}
+
+TEST_F(LapCircuit, NoGhostWithoutABestLapOrWithTheSettingOff) {
+    const std::pair<const char*, int> cases[] = {{"no best lap yet", 1}, {"the setting off", 0}};
+    for (const auto& [what, setting] : cases) {
+        SCOPED_TRACE(what);
+        ayarlar::Yaz(ayarlar::HayaletAraba, setting);
+        Drive(100, 20);
+        const GameObject* ghost = fx_.scene().Find("HayaletAraba");
+        EXPECT_TRUE(ghost == nullptr || !ghost->activeSelf());
+        Drive(314, 20);  // round to a best lap, for the next case
+    }
+}
+
+TEST(GhostPath, PosesBetweenSamplesAreInterpolatedAndADamagedFileIsIgnored) {
+    const HayaletIzi path = {{0, {0, 0, 0}, math::FromEuler({0, 0, 0})},
+                             {1, {10, 0, 0}, math::FromEuler({0, 90, 0})},
+                             {2, {10, 0, 20}, math::FromEuler({0, 90, 0})}};
+    const std::pair<float, Vec3> cases[] = {{-1, {0, 0, 0}},
+                                            {0.5f, {5, 0, 0}},
+                                            {1.25f, {10, 0, 5}},
+                                            {2, {10, 0, 20}},
+                                            {9, {10, 0, 20}}};
+    for (const auto& [t, position] : cases)
+        EXPECT_NEAR(math::Length(HayaletAt(path, t).position - position), 0.0f, 1e-5f) << t;
+    EXPECT_NEAR(HayaletAt(path, 0.5f).rotation.y, math::FromEuler({0, 45, 0}).y, 1e-4f);
+
+    const std::string dir = TempDir();
+    ASSERT_TRUE(HayaletYaz(dir + "/ghost.json", path).ok());
+    const HayaletIzi read = HayaletOku(dir + "/ghost.json");
+    ASSERT_EQ(read.size(), path.size());
+    EXPECT_NEAR(math::Length(read[2].position - path[2].position), 0.0f, 1e-3f);
+    for (const char* text :
+         {"", "{\"format\": 1, \"poses\": [[0, 1, 2]]}", "[]",
+          "{\"format\": 1, \"poses\": [[1,0,0,0,1,0,0,0], [0,0,0,0,1,0,0,0]]}"}) {
+        WriteAll(dir + "/ghost.json", text);
+        EXPECT_TRUE(HayaletOku(dir + "/ghost.json").empty()) << text;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(LapTime, ShowsMinutesSecondsAndHundredths) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,55 @@ TEST(Laps, TheDemoDriveCountsALapAndKeepsItAsTheBest) {
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.Report()["objects"][kBest], objects[kLast]);
     EXPECT_EQ(again.Report()["objects"][kLaps], 0);
+}
+
+/// The cells of a trace row, split at commas outside quotes.
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char c : row) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+TEST(Laps, TheGhostOfTheDemoLapDrivesWhereTheSameDriveGoes) {
+    const std::string first = MakeTempDir();
+    ASSERT_EQ(Demo(first).exitCode, 0);
+    ASSERT_TRUE(std::filesystem::exists(first + "/ghost-Pist1-Araba1.json"));
+    // A fresh profile with only the best lap and its ghost: the same drive again, beside its
+    // own ghost.
+    const std::string second = MakeTempDir();
+    for (const char* file : {"/laps.json", "/ghost-Pist1-Araba1.json"})
+        std::filesystem::copy_file(first + file, second + file);
+    const std::string trace = second + "/trace.csv";
+    const GameRun run =
+        Demo(second, {"--set", "AyarHayaletAraba=1", "--trace", trace, "--watch",
+                      "Araba1:Transform.position", "--watch", "HayaletAraba:Transform.position",
+                      "--watch", "HayaletAraba:GameObject.activeSelf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream rows(ReadTextFile(trace));
+    std::string row;
+    std::getline(rows, row);
+    int compared = 0;
+    while (std::getline(rows, row)) {
+        const std::vector<std::string> cells = Cells(row);
+        ASSERT_EQ(cells.size(), 9u) << row;
+        // The ghost shows from the line; the next lap (a flying start) is another drive.
+        if (cells[8] != "true" || cells[2] != "0") continue;
+        const nlohmann::json car = nlohmann::json::parse(cells[6]);
+        const nlohmann::json ghost = nlohmann::json::parse(cells[7]);
+        for (int axis = 0; axis < 3; ++axis)
+            ASSERT_NEAR(ghost[axis].get<double>(), car[axis].get<double>(), 0.005) << row;
+        ++compared;
+    }
+    // It drove the whole lap (about 63 s of 60 frames).
+    EXPECT_GT(compared, 60 * 60);
 }
 
 struct WrongWay {
