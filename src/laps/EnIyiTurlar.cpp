@@ -19,7 +19,8 @@ constexpr int kFormat = 1;
 constexpr const char* kFileName = "laps.json";
 
 bool IsLapTime(const Json& j) {
-    return j.is_number() && std::isfinite(j.get<double>()) && j.get<double>() > 0.0;
+    // Up to a day: beyond that it is no lap time, and a float would not hold it well.
+    return j.is_number() && j.get<double>() > 0.0 && j.get<double>() <= 86400.0;
 }
 }  // namespace
 

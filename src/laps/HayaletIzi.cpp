@@ -79,11 +79,13 @@ HayaletIzi HayaletOku(const std::string& path) {
         if (!s.is_array() || s.size() != 8) return damaged();
         float v[8];
         for (std::size_t i = 0; i < 8; ++i) {
-            if (!s[i].is_number() || !std::isfinite(s[i].get<double>())) return damaged();
+            if (!s[i].is_number() || !(std::fabs(s[i].get<double>()) <= 1.0e7)) return damaged();
             v[i] = s[i].get<float>();
         }
         if (!poses.empty() && v[0] < poses.back().t) return damaged();
-        poses.push_back({v[0], {v[1], v[2], v[3]}, glm::normalize(Quat{v[4], v[5], v[6], v[7]})});
+        const Quat rotation{v[4], v[5], v[6], v[7]};
+        if (glm::length(rotation) < 0.5f) return damaged();
+        poses.push_back({v[0], {v[1], v[2], v[3]}, glm::normalize(rotation)});
     }
     return poses;
 }

@@ -335,6 +335,7 @@ TEST(BestLapFile, ADamagedFileIsLoggedAndIgnored) {
         {"another format", R"({"format": 7, "best": {}})"},
         {"a time that is text", R"({"format": 1, "best": {"Pist1": {"Araba1": "fast"}}})"},
         {"a negative time", R"({"format": 1, "best": {"Pist1": {"Araba1": -3}}})"},
+        {"a time past any float", R"({"format": 1, "best": {"Pist1": {"Araba1": 1e300}}})"},
         {"a list", "[1, 2, 3]"},
     };
     for (const auto& [what, text] : cases) {

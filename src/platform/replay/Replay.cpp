@@ -1,6 +1,7 @@
 #include "platform/replay/Replay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,11 @@ std::string ReadWhole(const fs::path& path) {
     return text.str();
 }
 
+/// A number that fits a float (a larger one would not convert).
+bool IsFloat(const Json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= 3.0e38;
+}
+
 Json ClockJson(const Engine::ClockState& s) {
     const Clock& c = s.clock;
     return {{"deltaTime", c.deltaTime},           {"unscaledDeltaTime", c.unscaledDeltaTime},
@@ -52,7 +58,7 @@ bool ReadClock(const Json& j, Engine::ClockState& s) {
     for (const char* key :
          {"deltaTime", "unscaledDeltaTime", "fixedDeltaTime", "time", "unscaledTime", "fixedTime",
           "timeScale", "accumulator", "gameClock", "unscaledClock"})
-        if (!j.contains(key) || !j[key].is_number()) return false;
+        if (!j.contains(key) || !IsFloat(j[key])) return false;
     if (!j.contains("frameCount") || !j["frameCount"].is_number_integer()) return false;
     Clock& c = s.clock;
     c.deltaTime = j["deltaTime"].get<float>();
@@ -89,7 +95,7 @@ bool ReadProfile(const Json& j, std::vector<std::pair<std::string, SettingValue>
         const Json& v = e[2];
         if (type == "int" && v.is_number_integer())
             out.emplace_back(e[0].get<std::string>(), v.get<int>());
-        else if (type == "float" && v.is_number())
+        else if (type == "float" && IsFloat(v))
             out.emplace_back(e[0].get<std::string>(), v.get<float>());
         else if (type == "string" && v.is_string())
             out.emplace_back(e[0].get<std::string>(), v.get<std::string>());
@@ -174,13 +180,24 @@ Result<ReplayDrive> ReadReplay(const std::string& path) {
     if (fs::is_directory(path, ec)) return Error{path + ": is a folder, not a replay"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{path + ": cannot be read"};
+    std::string text;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxReplayBytes) return Error{path + ": larger than 64 MB, not a replay"};
+    }
+    return ParseReplay(text, path);
+}
+
+Result<ReplayDrive> ParseReplay(std::string_view text, const std::string& path) {
     std::vector<std::string> lines;
-    std::string line;
-    std::size_t bytes = 0;
-    while (std::getline(in, line)) {
-        bytes += line.size() + 1;
-        if (bytes > kMaxReplayBytes) return Error{path + ": larger than 64 MB, not a replay"};
-        lines.push_back(line);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
     }
     const Json header = lines.empty() ? Json() : Json::parse(lines[0], nullptr, false);
     if (!header.is_object() && !lines.empty() && lines[0].starts_with("{\"koravenReplay\":"))
@@ -190,14 +207,14 @@ Result<ReplayDrive> ReadReplay(const std::string& path) {
     if (header["koravenReplay"] != kFormat)
         return Error{path + ": a replay in a format this version of the game does not read"};
     ReplayDrive drive;
-    const auto text = [&](const char* key, std::string& out) {
+    const auto field = [&](const char* key, std::string& out) {
         if (!header.contains(key) || !header[key].is_string()) return false;
         out = header[key].get<std::string>();
         return true;
     };
     const Json size = header.value("size", Json());
-    if (!text("version", drive.version) || !text("content", drive.content) ||
-        !text("sceneFile", drive.sceneFile) || !text("sceneName", drive.sceneName) ||
+    if (!field("version", drive.version) || !field("content", drive.content) ||
+        !field("sceneFile", drive.sceneFile) || !field("sceneName", drive.sceneName) ||
         !header.contains("scene") || !header["scene"].is_number_integer() || !size.is_array() ||
         size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||
         !header.contains("clock") || !ReadClock(header["clock"], drive.clock) ||
@@ -205,11 +222,18 @@ Result<ReplayDrive> ReadReplay(const std::string& path) {
         header["random"].size() != 4 || !header.contains("profile") ||
         !ReadProfile(header["profile"], drive.profile))
         return Error{path + ":1: a replay header without its scene, size, clock or profile"};
-    drive.scene = header["scene"].get<int>();
-    drive.width = size[0].get<int>();
-    drive.height = size[1].get<int>();
+    const auto whole = [](const Json& j, int& out) {
+        if (!j.is_number_integer() || j.get<std::int64_t>() < -1 || j.get<std::int64_t>() > 1 << 20)
+            return false;
+        out = static_cast<int>(j.get<std::int64_t>());
+        return true;
+    };
+    if (!whole(header["scene"], drive.scene) || !whole(size[0], drive.width) ||
+        !whole(size[1], drive.height))
+        return Error{path + ":1: a scene index and a screen size in whole numbers"};
     for (std::size_t i = 0; i < 4; ++i) {
-        if (!header["random"][i].is_number_unsigned())
+        if (!header["random"][i].is_number_unsigned() ||
+            header["random"][i].get<std::uint64_t>() > 0xffffffffull)
             return Error{path + ":1: a replay header without its random state"};
         drive.random[i] = header["random"][i].get<std::uint32_t>();
     }

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,8 @@ Result<void> WriteReplay(const std::string& path, const ReplayDrive& drive);
 /// Reads a replay; the error says what is wrong with the file (not a replay, cut short,
 /// damaged at a line).
 Result<ReplayDrive> ReadReplay(const std::string& path);
+/// The same from a replay's text; `path` names it in the messages.
+Result<ReplayDrive> ParseReplay(std::string_view text, const std::string& path);
 
 /// The file of the last drive in a profile folder.
 std::string LastDrivePath(const std::string& profileDir);
