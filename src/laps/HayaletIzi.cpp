@@ -71,7 +71,7 @@ HayaletIzi HayaletOku(const std::string& path) {
         Log::Line(path + ": not a ghost lap; the ghost car stays away");
         return HayaletIzi{};
     };
-    if (!j.is_object() || j.value("format", 0) != kFormat || !j.contains("poses") ||
+    if (!j.is_object() || !j.contains("format") || j["format"] != kFormat || !j.contains("poses") ||
         !j["poses"].is_array())
         return damaged();
     HayaletIzi poses;

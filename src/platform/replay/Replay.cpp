@@ -242,8 +242,8 @@ Result<ReplayDrive> ParseReplay(std::string_view text, const std::string& path) 
 
     // The last line closes the file; without it the recording was cut short.
     const Json last = lines.size() < 2 ? Json() : Json::parse(lines.back(), nullptr, false);
-    if (!last.is_object() || last.value("end", false) != true || !last.contains("frameTimes") ||
-        !last["frameTimes"].is_array())
+    if (!last.is_object() || !last.contains("end") || last["end"] != true ||
+        !last.contains("frameTimes") || !last["frameTimes"].is_array())
         return Error{path +
                      ": the replay is cut short (its last line, the frame times, is missing)"};
     for (const Json& dt : last["frameTimes"]) {
