@@ -32,6 +32,7 @@ public:
     void Stop(Engine& engine) override {
         if (!recorder_) return;
         recorder_->Finish();
+        recorder_->StopListening();
         engine.RemoveSystem(*recorder_);
         recorder_.reset();
     }

@@ -10,8 +10,14 @@ ReplayRecorder::ReplayRecorder(std::string assetsDir, std::string file)
     : assetsDir_(std::move(assetsDir)), file_(std::move(file)) {}
 
 ReplayRecorder::~ReplayRecorder() {
+    StopListening();
+}
+
+void ReplayRecorder::StopListening() {
+    if (!listening_) return;
     if (InputSystem* input = engine() ? engine()->Get<InputSystem>() : nullptr)
-        if (listening_) input->SetRecorder({});
+        input->SetRecorder({});
+    listening_ = false;
 }
 
 void ReplayRecorder::TakeStartState() {

@@ -30,6 +30,8 @@ public:
     void TakeStartState();
     /// Writes the recording if it is a drive; called as its scene ends and at exit.
     void Finish();
+    /// Stops taking the input system's events (before the recorder leaves the engine).
+    void StopListening();
 
     void BeginFrame() override;
     void SceneLoaded(Scene& scene) override;
