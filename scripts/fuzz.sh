@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the fuzz preset: clang, libFuzzer, ASan and UBSan) and runs each
 # for as long as asked: scripts/fuzz.sh [SECONDS per target, default 60] [TARGET...]
-# (targets: scene input_script command_line). Each run starts from the target's corpus in
+# (targets: scene input_script command_line replay). Each run starts from the target's corpus in
 # tests/fuzz/corpus/ and regressions/ and our own scene files; new inputs that widen the
 # coverage go to build/fuzz/corpus/, and an input that crashes or hangs is written to
 # tests/fuzz/regressions/<target>/ (add it to the repository once it is fixed: the normal
@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line)
+[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line replay)
 "$root/scripts/build.sh" fuzz >/dev/null
 status=0
 for t in "${targets[@]}"; do

@@ -49,14 +49,25 @@ inline constexpr IntAyar CizimOlcegi{"AyarCizimOlcegi", 100, 50, 100};
 inline constexpr IntAyar GorulenIpuclari{"AyarGorulenIpuclari", 0, 0, 15};
 /// The overhead map of the driving screen: 1 shown, 0 hidden.
 inline constexpr IntAyar HaritaGoster{"AyarHaritaGoster", 1, 0, 1};
+/// The ghost car of the track's best lap: 1 shown, 0 not.
+inline constexpr IntAyar HayaletAraba{"AyarHayaletAraba", 0, 0, 1};
 /// The language key ("tr" or "en"); missing until the first run picks one.
 inline constexpr const char* kDil = "AyarDil";
 
 /// Every key above, for the report and for the check that none is a profile key.
-inline constexpr std::array<const char*, 12> kAllKeys{
-    MuzikSesi.name,   EfektSesi.name,       EgimleDireksiyon.name, KontrolBoyutu.name,
-    FPSGoster.name,   TamGaz.name,          Golgeler.name,         KenarYumusatma.name,
-    CizimOlcegi.name, GorulenIpuclari.name, HaritaGoster.name,     kDil};
+inline constexpr std::array<const char*, 13> kAllKeys{MuzikSesi.name,
+                                                      EfektSesi.name,
+                                                      EgimleDireksiyon.name,
+                                                      KontrolBoyutu.name,
+                                                      FPSGoster.name,
+                                                      TamGaz.name,
+                                                      Golgeler.name,
+                                                      KenarYumusatma.name,
+                                                      CizimOlcegi.name,
+                                                      GorulenIpuclari.name,
+                                                      HaritaGoster.name,
+                                                      HayaletAraba.name,
+                                                      kDil};
 
 /// The stored value, or the default when the key is missing, of another type or out of
 /// range; `report` logs the last two cases.

@@ -31,13 +31,15 @@ enum Row {
     kKenar,
     kOlcek,
     kHarita,
+    kHayalet,
     kRows
 };
 constexpr const char* kCaptions[kRows] = {"muzik", "efekt", "direksiyon", "kontrolboyutu",
                                           "fps",   "gaz",   "dil",        "golge",
-                                          "kenar", "olcek", "harita"};
+                                          "kenar", "olcek", "harita",     "hayalet"};
 
-constexpr float kRowHeight = 74.0f;     ///< canvas units
+/// Canvas units; twelve rows and the title fit a 1080-unit-high canvas above the banner.
+constexpr float kRowHeight = 66.0f;
 constexpr float kPanelWidth = 1160.0f;  ///< canvas units
 
 std::string Percent(float fraction) {
@@ -98,6 +100,8 @@ std::string AyarlarPaneli::Deger(int row) const {
             return std::to_string(Oku(CizimOlcegi)) + " %";
         case kHarita:
             return OnOff(Oku(HaritaGoster));
+        case kHayalet:
+            return OnOff(Oku(HayaletAraba));
         default:
             return {};
     }
@@ -138,6 +142,9 @@ void AyarlarPaneli::Degistir(int row, int direction) {
             break;
         case kHarita:
             Toggle(HaritaGoster);
+            break;
+        case kHayalet:
+            Toggle(HayaletAraba);
             break;
         default:
             break;

@@ -40,6 +40,7 @@ constexpr Entry kTurkce[] = {
     {"kontrolboyutu", "Kontrol boyutu"},
     {"fps", "Kare hızı göster"},
     {"harita", "Harita"},
+    {"hayalet", "Hayalet araba"},
     {"acik", "Açık"},
     {"kapali", "Kapalı"},
     {"gaz", "Gaz pedalı"},
@@ -58,6 +59,8 @@ constexpr Entry kTurkce[] = {
     {"ipucu4", "Araban takılırsa üstteki duraklat düğmesinden YENİDEN BAŞLAT ile piste dön."},
     {"ileri", "İLERİ"},
     {"gec", "GEÇ"},
+    {"tur", "TUR"},
+    {"eniyitur", "EN İYİ"},
 };
 
 constexpr Entry kIngilizce[] = {
@@ -87,6 +90,7 @@ constexpr Entry kIngilizce[] = {
     {"kontrolboyutu", "Control size"},
     {"fps", "Show frame rate"},
     {"harita", "Map"},
+    {"hayalet", "Ghost car"},
     {"acik", "On"},
     {"kapali", "Off"},
     {"gaz", "Gas pedal"},
@@ -105,6 +109,8 @@ constexpr Entry kIngilizce[] = {
     {"ipucu4", "Stuck or upside down? The pause button at the top has RESTART."},
     {"ileri", "NEXT"},
     {"gec", "SKIP"},
+    {"tur", "LAP"},
+    {"eniyitur", "BEST"},
 };
 
 template <std::size_t N>

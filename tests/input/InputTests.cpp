@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -616,3 +618,90 @@ TEST(InputModule, ABadScriptStopsStartUpWithTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Everything the game can read from an input system, as text for comparing frames.
+std::string Snapshot(const InputSystem& in) {
+    std::ostringstream s;
+    for (KeyCode k : {KeyCode::UpArrow, KeyCode::LeftArrow, KeyCode::Space})
+        s << in.key(k) << in.keyDown(k) << in.keyUp(k) << ' ';
+    s << in.mousePosition().x << ',' << in.mousePosition().y << ' ' << in.mouseButton(0, 0)
+      << in.mouseButton(0, 1) << in.mouseButton(0, 2) << ' ';
+    for (const Touch& t : in.touches())
+        s << t.fingerId << '@' << t.position.x << ',' << t.position.y << ':'
+          << static_cast<int>(t.phase) << ' ';
+    const Vec3 g = in.acceleration();
+    s << g.x << ',' << g.y << ',' << g.z << ' ' << in.gamepadButton(GamepadButton::South) << ' '
+      << in.gamepadAxis(GamepadAxis::LeftX) << ' ' << in.axis("Horizontal", false) << ' '
+      << in.axis("Vertical", true);
+    return s.str();
+}
+
+}  // namespace
+
+TEST(InputRecording, EveryEventPlaysBackFromTheLinesItWasRecordedAs) {
+    // One drive's worth of every kind of input, a frame at a time.
+    const std::vector<std::function<void(InputSystem&)>> frames = {
+        [](InputSystem& in) { in.SetKey(KeyCode::UpArrow, true); },
+        [](InputSystem& in) {
+            in.SetMouse({100.25f, 200.5f}, 0, true);
+        },
+        [](InputSystem& in) {
+            in.SetMouse({101, 201}, 0, false);
+            in.SetKey(KeyCode::LeftArrow, true);
+        },
+        [](InputSystem& in) {
+            in.SetTouches({Touch{.fingerId = 0, .position = {300.125f, 40}}});
+            in.SetAcceleration({0.1f, -0.9f, 0.3333333f});
+        },
+        [](InputSystem& in) {
+            in.SetTouches({Touch{.fingerId = 0, .position = {310, 45}},
+                           Touch{.fingerId = 1, .position = {900, 50}}});
+            in.SetGamepadButton(GamepadButton::South, true);
+        },
+        [](InputSystem& in) {
+            in.SetTouches({});
+            in.SetGamepadAxis(GamepadAxis::LeftX, -0.6f);
+            in.SetAxisOverride("Horizontal", 0.7f);
+        },
+        [](InputSystem& in) {
+            in.SetAxisOverride("Horizontal", std::nullopt);
+            in.SetKey(KeyCode::UpArrow, false);
+            in.SetMousePosition({5, 6});
+        },
+        [](InputSystem&) {},
+    };
+    std::vector<std::string> lines, original, replayed, again;
+    {
+        SceneFixture fx;
+        InputSystem in;
+        fx.engine.AddSystem(in);
+        in.SetRecorder([&](const std::string& line) { lines.push_back(line); });
+        for (const auto& act : frames) {
+            act(in);
+            fx.Step();
+            original.push_back(Snapshot(in));
+        }
+        fx.engine.RemoveSystem(in);
+    }
+    std::string script;
+    for (const std::string& l : lines) script += l + "\n";
+    for (const char* kind : {"\"key\"", "\"mouse\"", "\"mouseButton\"", "\"touches\"", "\"accel\"",
+                             "\"padButton\"", "\"padAxis\"", "\"axis\""})
+        EXPECT_THAT(script, HasSubstr(kind));
+    {
+        SceneFixture fx;
+        InputSystem in;
+        fx.engine.AddSystem(in);
+        ASSERT_TRUE(in.LoadScriptText(script, "recorded.jsonl").ok()) << script;
+        in.SetRecorder([&](const std::string& line) { again.push_back(line); });
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            fx.Step();
+            replayed.push_back(Snapshot(in));
+        }
+        fx.engine.RemoveSystem(in);
+    }
+    EXPECT_EQ(replayed, original);
+    EXPECT_EQ(again, lines) << "played back, the events record as the same lines";
+}

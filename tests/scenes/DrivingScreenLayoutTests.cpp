@@ -76,8 +76,9 @@ TEST_P(DrivingScreenLayout, NoControlCoversAnotherOrTheDashboard) {
     }
     ASSERT_GE(controls.size(), 8u) << "pedals, arrows, handbrake, gears, home and pause";
     std::vector<Box> dashboard;
-    for (const char* path : {"HUD/Gosterge", "EkonomiHUD/PuanPanel", "EkonomiHUD/YakitPanel",
-                             "EkonomiHUD/DriftIcon", "EkonomiHUD/YuksekHizIcon"}) {
+    for (const char* path :
+         {"HUD/Gosterge", "EkonomiHUD/PuanPanel", "EkonomiHUD/YakitPanel", "EkonomiHUD/DriftIcon",
+          "EkonomiHUD/YuksekHizIcon", "SurusKontrolleri/TurPaneli"}) {
         GameObject* go = fx.scene().FindPath(path);
         ASSERT_NE(go, nullptr) << path;
         dashboard.push_back({path, go->GetComponent<RectTransform>()->worldRect()});
@@ -98,6 +99,12 @@ TEST_P(DrivingScreenLayout, NoControlCoversAnotherOrTheDashboard) {
     ASSERT_NE(follow, nullptr);
     EXPECT_GE(follow->GetComponent<RectTransform>()->worldRect().yMin(), 0.75f * height)
         << Show(follow->GetComponent<RectTransform>()->worldRect());
+    // It is hidden while auto-follow is on, so it is no control yet; once shown it must not
+    // cover the lap times beside it.
+    const Rect followRect = follow->GetComponent<RectTransform>()->worldRect();
+    for (const Box& d : dashboard)
+        EXPECT_FALSE(Overlap(followRect, d.rect)) << "the follow button " << Show(followRect)
+                                                  << " covers " << d.path << " " << Show(d.rect);
 
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     EXPECT_TRUE(mapBox.rect.xMin() >= 0 && mapBox.rect.yMin() >= 0 &&

@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/replay/Replay.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -186,6 +187,40 @@ Result<std::vector<std::pair<std::string, std::string>>> ReadDemoProfile(const s
     return sets;
 }
 
+/// Reads the --replay file and checks that this game would drive it as it was driven:
+/// the same simulation version, the same track at the same place in the build list, and
+/// the same track and car files. The run is then set up to drive it.
+Result<void> PrepareReplay(AppOptions& options) {
+    if (options.demo || !options.inputFile.empty())
+        return Error{
+            "--replay plays a recorded drive and its own input; it takes no --demo or --input"};
+    Result<ReplayDrive> read = ReadReplay(options.replayFile);
+    if (!read) return Error{read.error()};
+    auto drive = std::make_shared<ReplayDrive>(std::move(read.value()));
+    const std::string& file = options.replayFile;
+    if (drive->version != ReplayGameVersion())
+        return Error{file + ": recorded by another version of the game (" + drive->version +
+                     ", this is " + ReplayGameVersion() + "); it would not drive the same"};
+    if (drive->scene >= 0) {
+        Result<BuildList> list = BuildList::Read(options.assetsDir);
+        if (!list) return Error{list.error()};
+        const std::string* track = list->File(drive->scene);
+        if (!track || ReplaySceneFile(options.assetsDir, *track) != drive->sceneFile)
+            return Error{file + ": recorded on " + drive->sceneName + " (" + drive->sceneFile +
+                         "), which is not scene " + std::to_string(drive->scene) + " of this game"};
+        options.scene = drive->scene;
+        options.sceneFile.clear();
+    } else {
+        options.sceneFile = drive->sceneFile;
+    }
+    if (ReplayContentHash(options.assetsDir, drive->sceneFile) != drive->content)
+        return Error{file + ": the track or the cars of " + drive->sceneName +
+                     " have changed since it was recorded; it would not drive the same"};
+    options.width = drive->width;
+    options.height = drive->height;
+    options.replay = std::move(drive);
+    return {};
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -235,6 +270,24 @@ int RunApp(int argc, char** argv) {
                 (std::filesystem::temp_directory_path(ec) / "koraven-demo-XXXXXX").string();
             if (!mkdtemp(pattern.data())) {
                 Complain("--demo: cannot make a temporary profile folder");
+                return kExitBadStart;
+            }
+            demoDir = pattern;
+            options.profileDir = pattern;
+        }
+    }
+    if (!options.replayFile.empty()) {
+        if (Result<void> prepared = PrepareReplay(options); !prepared) {
+            Complain(prepared.error());
+            return kExitBadStart;
+        }
+        // A replay drives on a profile of its own, seeded with the one it was driven with.
+        if (options.profileDir.empty()) {
+            std::error_code ec;
+            std::string pattern =
+                (std::filesystem::temp_directory_path(ec) / "koraven-replay-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                Complain("--replay: cannot make a temporary profile folder");
                 return kExitBadStart;
             }
             demoDir = pattern;
@@ -301,7 +354,10 @@ int RunApp(const AppOptions& options) {
     }
     // With a window, its events come first in every frame.
     std::optional<EventPump> pump;
-    if (engine.graphics) engine.AddSystem(pump.emplace());
+    if (engine.graphics) {
+        engine.AddSystem(pump.emplace());
+        pump->replaying = options.replay != nullptr;
+    }
     SceneManagerSystem scenes(engine,
                               SceneManagerSettings{.assetsDir = options.assetsDir,
                                                    .buildList = std::move(buildList.value()),
@@ -313,18 +369,25 @@ int RunApp(const AppOptions& options) {
         return kExitBadStart;
     }
 
-    const std::int64_t limit = FrameLimit(options);
+    // A replay runs for its recorded frames, each with its recorded frame time.
+    const std::vector<float>* frameTimes = options.replay ? &options.replay->frameTimes : nullptr;
+    std::int64_t limit = FrameLimit(options);
+    if (frameTimes) {
+        const auto recorded = static_cast<std::int64_t>(frameTimes->size());
+        limit = limit < 0 ? recorded : std::min(limit, recorded);
+    }
     std::int64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
     auto last = started;
     FramePacer pacer;
     while (!engine.quitRequested() && (limit < 0 || frames < limit)) {
-        float dt = options.dt;
+        float dt = frameTimes ? (*frameTimes)[static_cast<std::size_t>(frames)] : options.dt;
         if (!options.headless) {
             const auto now = std::chrono::steady_clock::now();
             // The demo's keys are recorded per frame of --dt, so a windowed demo keeps that
             // frame time too (the screen's refresh paces it) and drives exactly as recorded.
-            if (frames > 0 && !options.demo) dt = std::chrono::duration<float>(now - last).count();
+            if (frames > 0 && !options.demo && !frameTimes)
+                dt = std::chrono::duration<float>(now - last).count();
             last = now;
             if (options.seconds >= 0.0f &&
                 std::chrono::duration<float>(now - started).count() >= options.seconds)

@@ -3,11 +3,14 @@
 // read it to decide what to open.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/app/GameSettings.h"
+
+struct ReplayDrive;  // a recorded drive: platform/replay/Replay.h
 
 /// What the command line asked for (see the README for every option).
 struct AppOptions {
@@ -40,6 +43,10 @@ struct AppOptions {
     std::string viewObject;    ///< draw from the camera on this object, not the main camera
     std::string audioOut;      ///< WAV file the run's mixed sound goes to (empty: none)
     std::string cartest;       ///< car prefab whose test figures to print (--cartest)
+    std::string replayFile;    ///< a recorded drive to play (--replay)
+    /// The drive --replay plays, read and checked at start-up: the run drives it frame by
+    /// frame with its frame times.
+    std::shared_ptr<const ReplayDrive> replay;
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

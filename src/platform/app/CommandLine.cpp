@@ -158,6 +158,12 @@ const std::vector<Option>& Options() {
              o.headless = true;
              return {};
          }},
+        {"--replay", "FILE", "play a recorded drive (the last one is in the profile folder)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a replay file";
+             o.replayFile = v;
+             return {};
+         }},
         {"--gles", nullptr, "ask for an OpenGL ES 3.0 context",
          [](AppOptions& o, const std::string&) { return Flag(&AppOptions::gles, o); }},
         {"--fullscreen", nullptr, "start in full screen (F11 switches)",

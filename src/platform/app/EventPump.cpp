@@ -12,6 +12,7 @@ void EventPump::BeginFrame() {
     GraphicsContext* window = e->graphics;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (replaying && event.type != SDL_QUIT && event.type != SDL_KEYDOWN) continue;
         switch (event.type) {
             case SDL_QUIT:
                 e->Quit();
@@ -38,6 +39,7 @@ void EventPump::BeginFrame() {
             default:
                 break;
         }
+        if (replaying) continue;
         if (InputSystem* input = e->Get<InputSystem>()) input->FeedSdlEvent(&event);
         if (GuiSystem* gui = e->Get<GuiSystem>()) gui->FeedSdlEvent(&event);
     }

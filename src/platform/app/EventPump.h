@@ -7,6 +7,10 @@
 
 class EventPump final : public EngineSystem {
 public:
+    /// A replay plays only what was recorded: the window's focus, size and input then
+    /// leave the game alone (quitting and F11 still work).
+    bool replaying = false;
+
     int order() const override { return OrderOf(SystemOrder::EventPump); }
     void BeginFrame() override;
 };

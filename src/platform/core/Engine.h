@@ -38,7 +38,18 @@ class GraphicsContext;
 
 /// The services an engine can run with, one of each. A system that fills one of these
 /// roles says so, and the engine keeps it in that slot while the system is added.
-enum class ServiceSlot { Input, Store, Audio, Gui, Renderer, Presenter, SceneManager, Ads, Count };
+enum class ServiceSlot {
+    Input,
+    Store,
+    Audio,
+    Gui,
+    Renderer,
+    Presenter,
+    SceneManager,
+    Ads,
+    Replay,
+    Count
+};
 
 /// Engine state with hooks into the frame loop (input, renderer, store).
 class EngineSystem {
@@ -121,6 +132,21 @@ public:
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
+    /// Everything the clocks carry from one frame to the next, so that a recorded drive
+    /// can be played again from the same clock state it started with.
+    struct ClockState {
+        Clock clock;
+        double accumulator = 0.0;  ///< s of game time not yet taken by a fixed step
+        double gameClock = 0.0;    ///< s, the game clock at full precision
+        double unscaledClock = 0.0;
+    };
+    ClockState SaveClock() const { return {clock_, accumulator_, gameClock_, unscaledClock_}; }
+    void RestoreClock(const ClockState& state) {
+        clock_ = state.clock;
+        accumulator_ = state.accumulator;
+        gameClock_ = state.gameClock;
+        unscaledClock_ = state.unscaledClock;
+    }
     /// The drawing surface's size; the window keeps it current.
     ScreenSize screen;
     /// The window and its GL context, when the run has one.

@@ -60,3 +60,12 @@ float Random::Value() {
 float Random::Range(float min, float max) {
     return min + (max - min) * Value();
 }
+
+std::array<std::uint32_t, 4> Random::State() {
+    const Generator& g = Gen();
+    return {g.s[0], g.s[1], g.s[2], g.s[3]};
+}
+
+void Random::SetState(const std::array<std::uint32_t, 4>& state) {
+    for (int i = 0; i < 4; ++i) Gen().s[i] = state[static_cast<std::size_t>(i)];
+}

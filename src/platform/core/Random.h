@@ -1,6 +1,7 @@
 #pragma once
 // Uniform random numbers from one seeded generator, so a seeded run repeats.
 
+#include <array>
 #include <cstdint>
 
 class Random {
@@ -12,4 +13,7 @@ public:
     static float Range(float min, float max);
     /// Number in 0..1.
     static float Value();
+    /// The generator's whole state, so a recorded drive can go on from where it started.
+    static std::array<std::uint32_t, 4> State();
+    static void SetState(const std::array<std::uint32_t, 4>& state);
 };

@@ -12,6 +12,7 @@ enum class SystemOrder : int {
     UiEvents = 10,       ///< pointer events to UI handlers (a scene service)
     Gui = 10,            ///< the GUI pass over the 3D image
     Audio = 30,          ///< sources follow their objects after the frame's updates
+    Replay = 90,         ///< takes a drive's start state before the scene manager builds one
     SceneManager = 100,  ///< a finished load replaces the scene at the end of the frame
     Presenter = 100,     ///< screenshots and showing the frame
     Reports = 900,       ///< headless reports read the frame's final state
@@ -24,8 +25,9 @@ enum class ModuleOrder : int {
     Render = -40,  ///< after input: the window's events go to the input system
     Audio = -30,
     Store = -20,
-    Ads = -10,  ///< before any scene asks for an ad handle
-    Gui = 40,   ///< after the window, whose context it draws with
+    Ads = -10,   ///< before any scene asks for an ad handle
+    Replay = 0,  ///< after input and the store: a replay sets their start state
+    Gui = 40,    ///< after the window, whose context it draws with
     Reports = 900,
 };
 

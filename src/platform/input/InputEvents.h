@@ -56,6 +56,16 @@ struct AxisOverride {
     std::string name;
     std::optional<float> value;
 };
+/// The window gained (true) or lost (false) the player's attention, as a recorded drive
+/// saw it; applied to the engine the input system runs in.
+struct Focus {
+    bool focused;
+};
+/// The drawing surface took a new size (px), as a recorded drive saw it.
+struct ScreenSize {
+    int width;
+    int height;
+};
 /// A scripted finger tap at a screen point (px, origin bottom-left), sent as OS events.
 struct Tap {
     Vec2 position;
@@ -78,7 +88,7 @@ struct InputSystem::Event {
                  input_event::MouseMotion, input_event::MouseButton, input_event::Finger,
                  input_event::Touches, input_event::Accel, input_event::PadButton,
                  input_event::PadAxis, input_event::AxisOverride, input_event::Tap,
-                 InputSystem::UiAction>
+                 input_event::Focus, input_event::ScreenSize, InputSystem::UiAction>
         data;
 };
 

@@ -118,9 +118,80 @@ std::variant<InputSystem::Event, std::string> ReadAction(const Json& j) {
         if (!ReadVec(j["accel"], 3, g)) return std::string("\"accel\": [x, y, z] in g");
         return InputSystem::Event{input_event::Accel{Vec3{g[0], g[1], g[2]}}};
     }
+    // The kinds below are written by recorded drives (the window's mouse and pad).
+    if (j.contains("mouse")) {
+        float at[4];
+        if (ReadVec(j["mouse"], 2, at))
+            return InputSystem::Event{input_event::MouseMove{Vec2{at[0], at[1]}}};
+        if (ReadVec(j["mouse"], 4, at))
+            return InputSystem::Event{
+                input_event::MouseMotion{Vec2{at[0], at[1]}, Vec2{at[2], at[3]}}};
+        return std::string("\"mouse\": [x, y] or [x, y, dx, dy]");
+    }
+    int index = 0;
+    if (j.contains("mouseButton") || j.contains("padButton")) {
+        const bool mouse = j.contains("mouseButton");
+        const Json& b = mouse ? j["mouseButton"] : j["padButton"];
+        if (!b.is_number_integer() || !json_view::ToInt(b, index) || index < 0 ||
+            index >= (mouse ? 3 : static_cast<int>(GamepadButton::Count)) || !j.contains("down") ||
+            !j["down"].is_boolean())
+            return std::string("a button number and \"down\": true or false");
+        const bool down = j["down"].get<bool>();
+        if (mouse) return InputSystem::Event{input_event::MouseButton{index, down}};
+        return InputSystem::Event{input_event::PadButton{static_cast<GamepadButton>(index), down}};
+    }
+    if (j.contains("padAxis")) {
+        float v = 0.0f;
+        if (!j["padAxis"].is_number_integer() || !json_view::ToInt(j["padAxis"], index) ||
+            index < 0 || index >= static_cast<int>(GamepadAxis::Count) || !j.contains("value") ||
+            !json_view::ToFloat(j["value"], v))
+            return std::string("\"padAxis\": an axis number and \"value\": a number");
+        return InputSystem::Event{input_event::PadAxis{static_cast<GamepadAxis>(index), v}};
+    }
+    if (j.contains("releaseAll")) return InputSystem::Event{input_event::ReleaseAll{}};
+    if (j.contains("focus")) {
+        if (!j["focus"].is_boolean()) return std::string("\"focus\": true or false");
+        return InputSystem::Event{input_event::Focus{j["focus"].get<bool>()}};
+    }
+    if (j.contains("screen")) {
+        const Json& s = j["screen"];
+        int w = 0;
+        int h = 0;
+        if (!s.is_array() || s.size() != 2 || !json_view::ToInt(s[0], w) ||
+            !json_view::ToInt(s[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+            return std::string("\"screen\": [width, height] in pixels");
+        return InputSystem::Event{input_event::ScreenSize{w, h}};
+    }
+    if (j.contains("touches")) {
+        const Json& list = j["touches"];
+        if (!list.is_array()) return std::string("\"touches\": a list of fingers");
+        input_event::Touches all;
+        for (const Json& f : list) {
+            Touch touch;
+            float xy[2];
+            std::optional<TouchPhase> phase =
+                f.is_object() && f.contains("phase") && f["phase"].is_string()
+                    ? PhaseFromName(f["phase"].get<std::string>())
+                    : std::nullopt;
+            if (!f.is_object() || !f.contains("id") || !json_view::ToInt(f["id"], touch.fingerId) ||
+                !f.contains("at") || !ReadVec(f["at"], 2, xy) || !phase)
+                return std::string("each finger as {\"id\", \"at\": [x, y], \"phase\"}");
+            touch.position = {xy[0], xy[1]};
+            touch.phase = *phase;
+            all.touches.push_back(touch);
+        }
+        return InputSystem::Event{std::move(all)};
+    }
     return std::string(
-        "one of \"key\", \"touch\", \"press\", \"release\", \"click\", \"tap\", \"axis\" or "
-        "\"accel\"");
+        "one of \"key\", \"touch\", \"press\", \"release\", \"click\", \"tap\", \"axis\", "
+        "\"accel\", \"mouse\", \"mouseButton\", \"padButton\", \"padAxis\", \"touches\", "
+        "\"releaseAll\", \"focus\" or \"screen\"");
+}
+
+constexpr std::string_view kPhaseNames[] = {"began", "moved", "stationary", "ended", "canceled"};
+
+Json Pair(Vec2 v) {
+    return Json::array({v.x, v.y});
 }
 }  // namespace
 
@@ -155,4 +226,66 @@ Result<std::vector<InputSystem::ScriptLine>> InputSystem::ParseScript(std::strin
     std::stable_sort(lines.begin(), lines.end(),
                      [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
     return lines;
+}
+
+std::string InputSystem::WriteScriptLine(std::int64_t frame, const Event& e) {
+    Json j = {{"frame", frame}};
+    bool written = true;
+    std::visit(
+        [&](const auto& ev) {
+            using T = std::decay_t<decltype(ev)>;
+            if constexpr (std::is_same_v<T, input_event::Key>) {
+                // A key the game has no name for changes nothing, so it is not written.
+                written = ev.key != KeyCode::None && ev.key != KeyCode::Count;
+                if (written) j["key"] = std::string(kKeyNames[static_cast<std::size_t>(ev.key)]);
+                j["down"] = ev.down;
+            } else if constexpr (std::is_same_v<T, input_event::ReleaseAll>) {
+                j["releaseAll"] = true;
+            } else if constexpr (std::is_same_v<T, input_event::MouseMove>) {
+                j["mouse"] = Pair(ev.position);
+            } else if constexpr (std::is_same_v<T, input_event::MouseMotion>) {
+                j["mouse"] = {ev.position.x, ev.position.y, ev.motion.x, ev.motion.y};
+            } else if constexpr (std::is_same_v<T, input_event::MouseButton>) {
+                j["mouseButton"] = ev.button;
+                j["down"] = ev.down;
+            } else if constexpr (std::is_same_v<T, input_event::Finger>) {
+                j["touch"] = {{"id", ev.id},
+                              {"x", ev.position.x},
+                              {"y", ev.position.y},
+                              {"phase", std::string(kPhaseNames[static_cast<int>(ev.phase)])}};
+            } else if constexpr (std::is_same_v<T, input_event::Touches>) {
+                Json list = Json::array();
+                for (const Touch& touch : ev.touches)
+                    list.push_back(
+                        {{"id", touch.fingerId},
+                         {"at", Pair(touch.position)},
+                         {"phase", std::string(kPhaseNames[static_cast<int>(touch.phase)])}});
+                j["touches"] = std::move(list);
+            } else if constexpr (std::is_same_v<T, input_event::Accel>) {
+                j["accel"] = {ev.g.x, ev.g.y, ev.g.z};
+            } else if constexpr (std::is_same_v<T, input_event::PadButton>) {
+                j["padButton"] = static_cast<int>(ev.button);
+                j["down"] = ev.down;
+            } else if constexpr (std::is_same_v<T, input_event::PadAxis>) {
+                written = ev.axis != GamepadAxis::Count;
+                j["padAxis"] = static_cast<int>(ev.axis);
+                j["value"] = ev.value;
+            } else if constexpr (std::is_same_v<T, input_event::AxisOverride>) {
+                j["axis"] = ev.name;
+                j["value"] = ev.value ? Json(*ev.value) : Json();
+            } else if constexpr (std::is_same_v<T, input_event::Tap> ||
+                                 std::is_same_v<T, input_event::Focus> ||
+                                 std::is_same_v<T, input_event::ScreenSize>) {
+                // A tap is written as the finger events it becomes; the window's focus and
+                // size are written by whoever records the drive, as the engine saw them.
+                written = false;
+            } else if constexpr (std::is_same_v<T, InputSystem::UiAction>) {
+                constexpr const char* kKinds[] = {"press", "release", "click", "tap"};
+                j[kKinds[static_cast<int>(ev.kind)]] = ev.path;
+                if (ev.hasAt) j["at"] = Pair(ev.at);
+            }
+        },
+        e.data);
+    if (!written) return {};
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -253,6 +253,7 @@ void InputSystem::TapAt(Vec2 screenPx) {
 }
 
 void InputSystem::FeedSdlEvent(const void* sdlEvent) {
+    if (windowInputIgnored_) return;
     if (!sdlDevicesOpened_) OpenSdlDevices();
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     switch (e.type) {

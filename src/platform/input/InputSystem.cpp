@@ -137,6 +137,14 @@ void InputSystem::SetAxisOverride(std::string_view name, std::optional<float> va
     Push({input_event::AxisOverride{std::string(name), value}});
 }
 
+void InputSystem::SetWindowInputIgnored(bool ignored) {
+    windowInputIgnored_ = ignored;
+}
+
+void InputSystem::SetRecorder(std::function<void(const std::string& line)> recorder) {
+    recorder_ = std::move(recorder);
+}
+
 std::vector<InputSystem::UiAction> InputSystem::TakeUiActions() {
     return std::exchange(uiActions_, {});
 }
@@ -200,7 +208,12 @@ void InputSystem::BeginFrame() {
         ++scriptNext_;
     }
     std::vector<Event> events = std::exchange(queue_, {});
-    for (const Event& e : events) Apply(e);
+    for (const Event& e : events) {
+        if (recorder_)
+            if (std::string line = WriteScriptLine(Time::frameCount(), e); !line.empty())
+                recorder_(line);
+        Apply(e);
+    }
 
     UpdateTouches();
     mouseDelta_ = std::exchange(mouseMotion_, Vec2{0});
@@ -269,6 +282,13 @@ void InputSystem::Apply(const Event& e) {
                 if (ev.value) axisOverrides_.emplace_back(ev.name, *ev.value);
             } else if constexpr (std::is_same_v<T, input_event::Tap>) {
                 TapAt(ev.position);
+            } else if constexpr (std::is_same_v<T, input_event::Focus>) {
+                if (Engine* e = engine()) e->SetFocused(ev.focused);
+            } else if constexpr (std::is_same_v<T, input_event::ScreenSize>) {
+                if (Engine* e = engine()) {
+                    e->screen.width = ev.width;
+                    e->screen.height = ev.height;
+                }
             } else if constexpr (std::is_same_v<T, UiAction>) {
                 uiActions_.push_back(ev);
             }

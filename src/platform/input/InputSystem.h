@@ -17,6 +17,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,16 @@ public:
     void SetGamepadAxis(GamepadAxis a, float value);
     /// Holds a virtual axis at `value` until cleared (nullopt), as a script's "axis" line.
     void SetAxisOverride(std::string_view name, std::optional<float> value);
+
+    /// While set, the window's events (keys, mouse, fingers, pads) are dropped: a replay
+    /// drives from its recorded input only.
+    void SetWindowInputIgnored(bool ignored);
+
+    /// Called with every input event as it takes effect, written as a line of an input
+    /// script for the frame it took effect in, so a drive can be recorded and played again
+    /// from its script. A scripted finger tap is written as the finger events it becomes.
+    /// An empty function stops recording.
+    void SetRecorder(std::function<void(const std::string& line)> recorder);
 
     /// This frame's scripted UI actions; the UI event system takes them once per frame.
     std::vector<UiAction> TakeUiActions();
@@ -140,6 +151,9 @@ private:
     }
     static Result<std::vector<ScriptLine>> ParseScript(std::string_view text,
                                                        const std::string& source);
+    /// The script line that applies `e` at `frame`; empty for an event that is recorded
+    /// as what it becomes (a tap).
+    static std::string WriteScriptLine(std::int64_t frame, const Event& e);
     void Push(Event e);
     void Apply(const Event& e);
     void UpdateTouches();
@@ -191,6 +205,8 @@ private:
     std::vector<std::pair<std::string, float>> axisOverrides_;  ///< held by a script
 
     std::vector<Event> queue_;
+    std::function<void(const std::string&)> recorder_;
+    bool windowInputIgnored_ = false;
     std::vector<ScriptLine> script_;
     std::size_t scriptNext_ = 0;
     std::vector<UiAction> uiActions_;

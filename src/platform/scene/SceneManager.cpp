@@ -128,6 +128,7 @@ Result<void> SceneManagerSystem::LoadNow(const std::string& file, int buildIndex
     if (!source) return Error{source.error()};
     Result<std::unique_ptr<Scene>> scene = BuildScene(source.value(), prefabs_, buildIndex);
     if (!scene) return Error{scene.error()};
+    if (buildIndex < 0) loadedSceneFile_ = file;
     pending_.reset();
     if (inFrame_ && engine_.scene()) {
         HandOver(std::move(scene.value()), NeverDone());

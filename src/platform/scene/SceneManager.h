@@ -45,6 +45,8 @@ public:
     bool loading() const;
 
     const BuildList& buildList() const { return settings_.buildList; }
+    /// The file of the last scene read by LoadFile (a scene outside the build list).
+    const std::string& loadedSceneFile() const { return loadedSceneFile_; }
     const std::shared_ptr<PrefabLibrary>& prefabs() const { return prefabs_; }
 
     int order() const override { return OrderOf(SystemOrder::SceneManager); }
@@ -63,6 +65,7 @@ private:
     std::shared_ptr<PrefabLibrary> prefabs_;
     std::unique_ptr<Pending> pending_;
     bool inFrame_ = false;
+    std::string loadedSceneFile_;
 };
 
 class SceneManager {
