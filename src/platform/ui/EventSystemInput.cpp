@@ -18,7 +18,13 @@ Vec2 ElementPoint(const RectTransform& rt, const InputSystem::UiAction& action) 
 }  // namespace
 
 void UiEventSystem::OnInput(Scene& scene) {
-    Layout();
+    // Hit tests need this frame's layout; it is made at the first one.
+    bool laidOut = false;
+    const auto layOut = [&] {
+        if (!laidOut) Layout();
+        laidOut = true;
+    };
+    if (!scene.engine() || scene.engine()->layoutEveryFrame) layOut();
     InputSystem* input = scene.engine() ? scene.engine()->Get<InputSystem>() : nullptr;
 
     // Touches and the mouse never both count: on a touch screen the mouse is usually an
@@ -49,6 +55,7 @@ void UiEventSystem::OnInput(Scene& scene) {
         s.position = press.position;
         s.down = press.down;
         s.hovers = !press.finger;
+        layOut();
         Step(s);
     }
 
@@ -89,6 +96,7 @@ void UiEventSystem::OnInput(Scene& scene) {
                 continue;
             }
             const RectTransform* rt = element->GetComponent<RectTransform>();
+            layOut();
             if (action.kind == InputSystem::UiAction::Kind::Tap) {
                 // A real finger at the element's place: whatever lies on top there gets it.
                 if (rt) input->TapAt(ElementPoint(*rt, action));
@@ -123,5 +131,7 @@ void UiEventSystem::OnInput(Scene& scene) {
     }
     for (auto& [id, s] : scriptedHeld_) samples.push_back(s);
     samples.insert(samples.end(), releases.begin(), releases.end());
+    if (samples.empty() && pointers_.empty()) return;  // nothing to press, move or let go
+    layOut();
     Process(samples);
 }
