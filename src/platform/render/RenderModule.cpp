@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/app/AppOptions.h"
 #include "platform/core/AppModule.h"
@@ -52,6 +53,21 @@ public:
         engine.AddSystem(*renderer_);
         engine.AddSystem(*presenter_);
         return {};
+    }
+
+    // What a windowed run drew: frames, draw calls per frame on average and in the last
+    // drawn frame, and that frame's triangles.
+    void AddToReport(Engine&, nlohmann::json& report) override {
+        if (!renderer_) return;
+        const std::int64_t frames = renderer_->framesDrawn();
+        const RenderStats& last = renderer_->lastDrawn();
+        report["render"] = {
+            {"framesDrawn", frames},
+            {"meanDrawCalls", frames > 0 ? static_cast<double>(renderer_->drawCallsDrawn()) /
+                                               static_cast<double>(frames)
+                                         : 0.0},
+            {"drawCalls", last.drawCalls},
+            {"triangles", last.triangles}};
     }
 
     void Stop(Engine& engine) override {

@@ -669,6 +669,9 @@ void SceneRenderer::Render(Scene& scene) {
             glDisable(GL_MULTISAMPLE);
     }
     backend_->Draw(drawList_, width, height, stats_);
+    lastDrawn_ = stats_;
+    ++framesDrawn_;
+    drawCallsDrawn_ += stats_.drawCalls;
     if (Time::frameCount() % 120 == 0) {
         backend_->ForgetDeadMeshes();
         meshSummaries_.ForgetDead();

@@ -36,6 +36,11 @@ public:
     void SceneUnloading(Scene& scene) override;
 
     const RenderStats& stats() const { return stats_; }
+    /// The last frame that was drawn (a frame on demand may draw nothing), and how many
+    /// were drawn with how many draw calls in all, for the frame-rate overlay and the report.
+    const RenderStats& lastDrawn() const { return lastDrawn_; }
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+    std::int64_t drawCallsDrawn() const { return drawCallsDrawn_; }
     /// Smooths edges where the window has multisampling (the player's setting; OpenGL ES
     /// always resolves its samples, so there it stays on).
     bool antiAliasing = true;
@@ -48,6 +53,9 @@ private:
     MeshSummaries meshSummaries_;
     DrawList drawList_;
     RenderStats stats_;
+    RenderStats lastDrawn_;
+    std::int64_t framesDrawn_ = 0;
+    std::int64_t drawCallsDrawn_ = 0;
 };
 
 /// Writes the screenshots asked for this frame (scheduled on the command line, or asked
