@@ -104,6 +104,14 @@ struct ClosestCollector : btCollisionWorld::RayResultCallback {
     ClosestCollector(const btVector3& f, const void* ig, PoseOf pose)
         : from(f), ignore(ig), poseOf(pose) {}
 
+    // The ignored body is left out before any narrow-phase work: a wheel's probe starts
+    // next to its own car, whose shapes it would otherwise cast against every step.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !ignore || BodyOf(o) != ignore;
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
         const float at = r.m_hitFraction;
