@@ -49,6 +49,7 @@ public:
         context_->UpdateScreenSize(engine.screen);
         engine.graphics = context_.get();
         renderer_ = std::make_unique<SceneRenderer>(*context_);
+        renderer_->multisampleInSoftware = false;  // hard edges, a third less CPU a frame
         presenter_ = std::make_unique<FramePresenter>(*context_, options.screenshots);
         engine.AddSystem(*renderer_);
         engine.AddSystem(*presenter_);

@@ -127,6 +127,7 @@ struct SceneRenderer::Backend {
     bool ready = false;
     bool failed = false;
     bool gles = false;
+    bool software = false;    ///< the context draws on the CPU
     float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
     Program lit, depth, sky, particle, screenEffect;
     GLuint skyVao = 0;
@@ -209,6 +210,7 @@ struct SceneRenderer::Backend {
         if (ready) return true;
         if (failed) return false;
         gles = context->gles();
+        software = context->softwareRenderer();
         // Anisotropic filtering keeps a texture seen at a glancing angle (the start line's
         // checker, the road's lines far ahead) sharp without shimmer. OpenGL 4.6 has it;
         // before that, and on OpenGL ES, it is an extension. A GPU does it almost for free;
@@ -663,7 +665,7 @@ void SceneRenderer::Render(Scene& scene) {
     else
         drawList_.Clear();
     if (!backend_->gles) {
-        if (antiAliasing)
+        if (antiAliasing && (multisampleInSoftware || !backend_->software))
             glEnable(GL_MULTISAMPLE);
         else
             glDisable(GL_MULTISAMPLE);

@@ -44,6 +44,10 @@ public:
     /// Smooths edges where the window has multisampling (the player's setting; OpenGL ES
     /// always resolves its samples, so there it stays on).
     bool antiAliasing = true;
+    /// Whether that holds on a software rasteriser too, which shades every sample on the
+    /// CPU: a windowed Pist1 frame at 1280x720 on llvmpipe took about 109 ms with
+    /// multisampling and 70 ms without. The game turns it off.
+    bool multisampleInSoftware = true;
     /// The texture ids of generated textures, by name (for the GUI pass); 0 when unknown.
     unsigned TextureId(const std::string& name);
 
