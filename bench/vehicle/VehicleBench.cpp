@@ -63,7 +63,8 @@ void BM_CarFixedStep(benchmark::State& state) {
 BENCHMARK(BM_CarFixedStep);
 
 // The mesh of a full ring (1024 sections in four chains, 1020 quads) rebuilt as every
-// frame does; the arrays keep their storage, so no frame allocates once the ring is full.
+// frame with a new section does; the arrays keep their storage, so no frame allocates once the ring
+// is full.
 void BM_SkidmarksFullRingRebuild(benchmark::State& state) {
     SceneFixture f;
     f.scene().BeginBuild();
@@ -75,7 +76,12 @@ void BM_SkidmarksFullRingRebuild(benchmark::State& state) {
     for (int i = 0; i < marks->maxMarks + 8; ++i)
         last[i % 4] = marks->AddSkidMark(Vec3(static_cast<float>(i % 4), 0, 0.1f * i),
                                          Vec3(0, 1, 0), 0.7f, last[i % 4]);
+    // Each frame a wheel goes on sliding: one more section, so the mesh is rebuilt.
+    int i = marks->maxMarks + 8;
     for (auto _ : state) {
+        last[i % 4] = marks->AddSkidMark(Vec3(static_cast<float>(i % 4), 0, 0.1f * i),
+                                         Vec3(0, 1, 0), 0.7f, last[i % 4]);
+        ++i;
         marks->OnFrame();
         benchmark::DoNotOptimize(marks->drawnSections());
     }

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/gui/Gui.h"
+#include "platform/render/Renderer.h"
 #include "scenes/Ayarlar.h"
 
 KORAVEN_COMPONENT(FPSGoster);
@@ -93,4 +94,16 @@ void FPSGoster::OnGui() {
     const Rect rect{static_cast<float>(w / 3), 5.0f, static_cast<float>(w),
                     static_cast<float>((2 * h) / 100)};
     Gui::Label(rect, Format(deltaTime), style);
+    // Under it, what the last drawn frame cost the renderer (windowed runs only).
+    const Engine* e = scene().engine();
+    if (const SceneRenderer* renderer = e ? e->Get<SceneRenderer>() : nullptr) {
+        const RenderStats& last = renderer->lastDrawn();
+        Rect below = rect;
+        below.y += static_cast<float>(style.fontSize);
+        Gui::Label(below, FormatDrawn(last.drawCalls, last.triangles), style);
+    }
+}
+
+std::string FPSGoster::FormatDrawn(int drawCalls, int triangles) {
+    return std::to_string(drawCalls) + " draw calls, " + std::to_string(triangles) + " triangles";
 }

@@ -74,7 +74,15 @@ int Skidmarks::AddSkidMark(const Vec3& pos, const Vec3& normal, float intensity,
 }
 
 void Skidmarks::OnFrame() {
+    // The mesh follows the sections only: a frame in which no wheel left a mark keeps it
+    // (and the renderer keeps its buffers).
+    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+    if (mesh && mesh == builtMesh_ && numMarks == builtMarks_ && maxMarks == builtMax_) return;
     Rebuild();
+    builtMesh_ = mesh;
+    builtMarks_ = numMarks;
+    builtMax_ = maxMarks;
 }
 
 // The mesh object stays the same from frame to frame: the renderer sees its version

@@ -2,9 +2,9 @@
 // The scene's skid-mark builder: one triangle mesh holding the tyre marks of every car.
 // Wheels that slip hard enough hand it one mark section per fixed step at their contact
 // point and chain the sections by the index it returns. The sections live in a ring of
-// `maxMarks` slots; every frame the mesh is rebuilt from each chained pair whose earlier
-// section is still in the ring. The vertex alpha carries the mark's strength; the look
-// (a dark, blended material) is the scene's.
+// `maxMarks` slots; each frame after new sections came the mesh is rebuilt from each
+// chained pair whose earlier section is still in the ring. The vertex alpha carries the mark's
+// strength; the look (a dark, blended material) is the scene's.
 //
 // The builder's object holds a MeshFilter and a MeshRenderer and sits at the world
 // origin without rotation or scale: the vertices are world positions.
@@ -13,6 +13,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+
+struct Mesh;
 
 class Skidmarks final : public Component {
 public:
@@ -52,4 +54,8 @@ private:
     void Rebuild();
 
     int drawn_ = 0;
+    // What the mesh was last built from.
+    const Mesh* builtMesh_ = nullptr;
+    int builtMarks_ = -1;
+    int builtMax_ = -1;
 };

@@ -220,11 +220,11 @@ void Wheel::OnFixedStep() {
     const Vec3 pos = t.position();
     up = t.up();
 
-    // Trigger volumes (fuel stations, gates) are not ground: the probe takes the nearest
-    // solid hit.
+    // Trigger volumes (fuel stations, gates) and the car itself are not ground: the probe
+    // takes the nearest other solid hit.
     RaycastHit hit;
-    const bool grounded = scene().Service<PhysicsWorld>().ProbeGround(
-        pos, -up, radius + suspensionTravel, nullptr, hit);
+    const bool grounded =
+        scene().Service<PhysicsWorld>().ProbeGround(pos, -up, radius + suspensionTravel, rb, hit);
 
     if (!grounded) {
         KaymaMiktari = 0.0f;

@@ -63,6 +63,46 @@ TEST(Scene, ComponentLookupsWalkTheTree) {
     EXPECT_EQ(f.scene().FindObjectOfType<Marker>(), nullptr);
 }
 
+class Lamp : public Component {};
+KORAVEN_COMPONENT(Lamp);
+class BrakeLamp final : public Lamp {};
+KORAVEN_COMPONENT(BrakeLamp);
+
+// The type lookups are kept between calls; each change of the tree, of activation, of
+// enabling or a destruction shows in the very next lookup, derived types included.
+TEST(Scene, TypeLookupsFollowEveryChangeInSceneOrder) {
+    SceneFixture f;
+    GameObject* car = f.Make("Araba1");
+    Lamp* head = f.Add<Lamp>(car);
+    GameObject* rear = f.Make("Arka", car);
+    BrakeLamp* brake = f.Add<BrakeLamp>(rear);
+    f.Step(1);
+    using Lamps = std::vector<Lamp*>;
+    EXPECT_EQ(f.scene().FindObjectsOfType<Lamp>(), (Lamps{head, brake}));
+    EXPECT_EQ(f.scene().FindObjectOfType<BrakeLamp>(), brake);
+
+    GameObject* other = f.Make("Araba2");
+    Lamp* otherHead = f.Add<Lamp>(other);
+    f.Step(1);
+    EXPECT_EQ(f.scene().FindObjectsOfType<Lamp>(), (Lamps{head, brake, otherHead}));
+
+    rear->SetActive(false);
+    EXPECT_EQ(f.scene().FindObjectsOfType<Lamp>(), (Lamps{head, otherHead}));
+    EXPECT_EQ(f.scene().FindObjectOfType<BrakeLamp>(), nullptr);
+    rear->SetActive(true);
+    head->SetEnabled(false);
+    EXPECT_EQ(f.scene().FindObjectsOfType<Lamp>(), (Lamps{brake, otherHead}));
+    head->SetEnabled(true);
+
+    rear->SetParent(other);  // now after Araba2's own lamp
+    EXPECT_EQ(f.scene().FindObjectsOfType<Lamp>(), (Lamps{head, otherHead, brake}));
+
+    f.scene().Destroy(other);
+    f.Step(1);
+    EXPECT_EQ(f.scene().FindObjectsOfType<Lamp>(), (Lamps{head}));
+    EXPECT_EQ(f.scene().FindObjectOfType<BrakeLamp>(), nullptr);
+}
+
 TEST(Scene, RefsReadNullOnceTheTargetIsDestroyed) {
     SceneFixture f;
     GameObject* go = f.Make("Target");

@@ -117,6 +117,56 @@ TEST(Raycast, StartingInsideAColliderPassesThroughIt) {
         << "leaving the box it starts in";
 }
 
+TEST(GroundProbe, TakesTheNearestSolidHitThatIsNotTheIgnoredBody) {
+    // A wheel's probe under its car: the car's own panels, a trigger and the body given as
+    // ignored never count; another car underneath does.
+    SceneFixture f;
+    GameObject* ground = MakeGround(f);
+    Rigidbody* car = MakeFourColliderBody(f, "Car", {0, 3, 0});
+    Rigidbody* other = MakeFourColliderBody(f, "Other", {0, 0.5f, 0});
+    car->isKinematic = other->isKinematic = true;
+    MakeStaticBox(f, "Gate", {20, 1, 0}, {4, 2, 4}, /*trigger=*/true);
+    f.Step(1);
+    PhysicsWorld& world = f.scene().Service<PhysicsWorld>();
+
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        const Rigidbody* ignore;
+        const GameObject* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {"above the car, nothing ignored",
+         {0, 6, 1.6f},
+         nullptr,
+         car->gameObject().FindChild("Front"),
+         2.6f},
+        {"above the car, the car ignored",
+         {0, 6, 1.6f},
+         car,
+         other->gameObject().FindChild("Front"),
+         5.1f},
+        {"both cars ignored in turn",
+         {0, 6, 1.6f},
+         other,
+         car->gameObject().FindChild("Front"),
+         2.6f},
+        {"beside the cars", {5, 6, 0}, car, ground, 6},
+        {"through the trigger", {20, 6, 0}, nullptr, ground, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_TRUE(world.ProbeGround(c.origin, {0, -1, 0}, 10, c.ignore, hit));
+        EXPECT_EQ(hit.gameObject(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(world.ProbeGround({0, 6, 1.6f}, {0, -1, 0}, 3.0f, car, hit))
+        << "the other car lies beyond reach";
+}
+
 TEST(Raycast, SeesBodiesWhereTheyAreAfterAStep) {
     SceneFixture f;
     MakeGround(f);

@@ -214,16 +214,24 @@ TEST(Driving, TheDemoDrivesALapOfPist1) {
 
 TEST(Driving, AHeadlessDemoSaysHowTheDriveWentAndSavesItsPicture) {
     // What scripts/run.sh shows on a machine without a display: the demo played headless,
-    // one summary line, and a picture drawn offscreen for the one captured frame.
-    const std::string shot = MakeTempDir() + "/demo.png";
-    const GameRun run =
-        RunGame({"--demo", "--headless", "--seconds", "4", "--screenshot", "200:" + shot},
-                {.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
+    // one summary line, and a picture drawn offscreen for the one captured frame, whose
+    // draw calls and triangles the report gives.
+    const std::string dir = MakeTempDir();
+    const std::string shot = dir + "/demo.png";
+    const GameRun run = RunGame({"--demo", "--headless", "--seconds", "4", "--screenshot",
+                                 "200:" + shot, "--report", dir + "/report.json"},
+                                {.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Demo drive: ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("top displayed speed"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("gears used 1"), std::string::npos) << run.out;
     EXPECT_GT(ReadTextFile(shot).size(), 10000u);
+    const nlohmann::json report = nlohmann::json::parse(ReadTextFile(dir + "/report.json"));
+    const nlohmann::json& render = report["render"];
+    EXPECT_EQ(render["framesDrawn"], 1) << render;
+    EXPECT_GT(render["drawCalls"].get<int>(), 10) << render;
+    EXPECT_GT(render["triangles"].get<int>(), 1000) << render;
+    EXPECT_EQ(render["meanDrawCalls"].get<double>(), render["drawCalls"].get<double>());
 }
 
 }  // namespace

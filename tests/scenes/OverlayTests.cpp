@@ -35,6 +35,19 @@ TEST(FPSGosterFormat, ShowsMillisecondsWithOneDecimalAndWholeFramesPerSecond) {
     for (const Case& c : cases) EXPECT_EQ(FPSGoster::Format(c.seconds), c.text) << c.seconds;
 }
 
+TEST(FPSGosterFormat, TheDetailLineCountsDrawCallsAndTriangles) {
+    struct Case {
+        int drawCalls, triangles;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "0 draw calls, 0 triangles"},
+        {142, 51234, "142 draw calls, 51234 triangles"},
+        {1097, 1250000, "1097 draw calls, 1250000 triangles"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FPSGoster::FormatDrawn(c.drawCalls, c.triangles), c.text);
+}
+
 class OverlayTest : public ::testing::Test {
 protected:
     OverlayTest() {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -614,6 +615,46 @@ TEST_F(RealEventTest, ScriptedTapsHitWhateverLiesOnTop) {
         {6, "Button:Click"}, {6, "Button:Exit"},  {7, "Button:Enter"}, {7, "Button:Down"},
         {8, "Button:Up"},    {8, "Button:Click"}, {8, "Button:Exit"}};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RealEventTest, ElementsMovedWhileNothingLaysOutAreHitWhereTheyNowStand) {
+    // The game lays the UI out only for frames that draw or bring a pointer: a button moved
+    // on such a silent frame is still pressed at its new place, never at its old one.
+    fx.engine.layoutEveryFrame = false;
+    auto* rt = button->GetComponent<RectTransform>();
+    struct Case {
+        const char* what;
+        std::function<void(RealEventTest&, Vec2)> act;
+    };
+    const Case cases[] = {
+        {"mouse click",
+         [](RealEventTest& t, Vec2 at) {
+             t.Mouse(SDL_MOUSEBUTTONDOWN, at);
+             t.Mouse(SDL_MOUSEBUTTONUP, at);
+         }},
+        {"finger tap",
+         [](RealEventTest& t, Vec2 at) {
+             t.Finger(SDL_FINGERDOWN, 4, at);
+             t.Finger(SDL_FINGERUP, 4, at);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 before = ScreenPoint(button);
+        rt->anchoredPosition.x += 400.0f;
+        fx.Step(2);  // no pointer: nothing lays out
+        events.clear();
+        c.act(*this, before + Vec2(400.0f, 0.0f) * rt->pixelScale());
+        fx.Step();
+        const auto clicked = std::find(events.begin(), events.end(), "Button:Click");
+        EXPECT_NE(clicked, events.end());
+        events.clear();
+        c.act(*this, before);  // where it stood: nothing there now
+        fx.Step();
+        EXPECT_EQ(std::find(events.begin(), events.end(), "Button:Down"), events.end());
+        input.SetMousePosition({1, 1});
+        fx.Step(2);
+    }
 }
 
 TEST_F(RealEventTest, ScriptedTapsWorkWithoutSdlEventsToo) {

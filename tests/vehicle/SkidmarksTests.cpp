@@ -168,6 +168,22 @@ TEST(Skidmarks, NoSectionsClearsTheMesh) {
     EXPECT_GT(m.mesh().version, version);
 }
 
+TEST(Skidmarks, TheMeshChangesOnlyInFramesThatBroughtNewSections) {
+    Marks m;
+    const int end = m.Chain(5);
+    m.Step();
+    const auto version = m.mesh().version;
+    const std::size_t quads = m.mesh().indices.size() / 6;
+    m.Step(3);  // no wheel slides: the renderer keeps what it has
+    EXPECT_EQ(m.mesh().version, version);
+    EXPECT_EQ(m.mesh().indices.size() / 6, quads);
+    m.marks->AddSkidMark(Vec3(0, 0, 9), kUp, 0.5f, end);
+    m.Step();
+    EXPECT_GT(m.mesh().version, version);
+    EXPECT_EQ(m.mesh().indices.size() / 6, quads + 1);
+    EXPECT_EQ(m.marks->drawnSections(), static_cast<int>(quads) + 1);
+}
+
 TEST(Skidmarks, AHandbrakeSlideLeavesChainedMarksBehindTheRearWheels) {
     struct Slide : CarFixture {
         InputSystem input;

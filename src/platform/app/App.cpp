@@ -347,6 +347,7 @@ int RunApp(const AppOptions& options) {
     Engine engine;
     engine.screen.width = options.width;
     engine.screen.height = options.height;
+    engine.layoutEveryFrame = false;
     StartedModules modules(engine);
     if (Result<void> r = modules.StartAll(options); !r) {
         Complain(r.error());

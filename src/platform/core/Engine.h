@@ -154,6 +154,10 @@ public:
     /// Frames per second a windowed run is held to at most (0: the display's refresh rate);
     /// a menu or pause screen lowers it while it shows.
     int frameRateCap = 0;
+    /// Whether the UI is laid out at the start of every frame, pointers or not. The game
+    /// turns it off: a drawn frame lays out before it draws, and a frame that neither draws
+    /// nor brings a pointer has no one to show the layout to.
+    bool layoutEveryFrame = true;
 
 private:
     template <class Call>

@@ -156,6 +156,23 @@ void Scene::RebuildOrder() const {
     orderDirty_ = false;
 }
 
+const std::vector<Component*>& Scene::ComponentsOfType(std::type_index type,
+                                                       bool (*isA)(const Component&)) const {
+    if (ofTypeDirty_) {
+        ofType_.clear();
+        ofTypeDirty_ = false;
+    }
+    auto [it, added] = ofType_.try_emplace(type);
+    if (added) {
+        // Its own walk: the frame loop may be walking the phase lists right now.
+        std::vector<Component*> all;
+        for (const auto& root : roots_) CollectOrder(*root, all);
+        for (Component* c : all)
+            if (isA(*c)) it->second.push_back(c);
+    }
+    return it->second;
+}
+
 const std::vector<Component*>& Scene::ComponentsInOrder() const {
     if (orderDirty_) RebuildOrder();
     return order_;
@@ -304,6 +321,7 @@ void Scene::FlushDestroyed() {
         go->EndLifeRecursive();
         auto& siblings = go->parent_ ? go->parent_->children_ : roots_;
         std::erase_if(siblings, [go](const auto& p) { return p.get() == go; });
+        ofTypeDirty_ = true;  // the next object's end of life may look its types up
     }
     MarkStructureChanged();
 }

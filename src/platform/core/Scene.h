@@ -85,21 +85,15 @@ public:
     /// First enabled component of type T on an active object, in scene order.
     template <class T>
     T* FindObjectOfType() const {
-        T* found = nullptr;
-        VisitActive([&found](Component& c) {
-            if (c.isActiveAndEnabled()) found = dynamic_cast<T*>(&c);
-            return found == nullptr;
-        });
-        return found;
+        for (Component* c : ComponentsOfType(typeid(T), &IsA<T>))
+            if (c->isActiveAndEnabled()) return static_cast<T*>(c);
+        return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        VisitActive([&out](Component& c) {
-            if (c.isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
-            return true;
-        });
+        for (Component* c : ComponentsOfType(typeid(T), &IsA<T>))
+            if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
         return out;
     }
     /// Builds a copy of the template at a world pose; its set-up runs before this returns.
@@ -151,6 +145,7 @@ public:
     void MarkStructureChanged() {
         orderDirty_ = true;
         activeDirty_ = true;
+        ofTypeDirty_ = true;
     }
     /// Components waiting for their first OnStart.
     void QueueStart(Component& c) { pendingStart_.push_back(Ref<Component>(&c)); }
@@ -175,27 +170,21 @@ private:
         bool cancelled = false;
     };
 
+    template <class T>
+    static bool IsA(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    /// Every component (active or not) of a type, in scene order, kept per type until the
+    /// structure changes: type lookups run every step, and a cast per component per call
+    /// cost more than the rest of a step's work.
+    const std::vector<Component*>& ComponentsOfType(std::type_index type,
+                                                    bool (*isA)(const Component&)) const;
     void AddService(std::type_index type, std::unique_ptr<SceneService> service);
     void Resume(RoutineEntry& entry);
     void ReapRoutines();
     void Schedule(RoutineEntry& entry);
     void CollectOrder(GameObject& go, std::vector<Component*>& out) const;
     void RebuildOrder() const;
-    /// Calls visit(component) over active objects depth first until it returns false.
-    template <class Visit>
-    static bool VisitActive(const std::vector<std::unique_ptr<GameObject>>& objects, Visit& visit) {
-        for (const auto& go : objects) {
-            if (!go->activeInHierarchy()) continue;
-            for (const auto& c : go->components())
-                if (!visit(*c)) return false;
-            if (!VisitActive(go->children(), visit)) return false;
-        }
-        return true;
-    }
-    template <class Visit>
-    void VisitActive(Visit visit) const {
-        VisitActive(roots_, visit);
-    }
 
     std::string name_;
     Engine* engine_ = nullptr;
@@ -213,6 +202,8 @@ private:
     // (de)activated; some components scan them every step.
     mutable std::vector<GameObject*> activeObjects_;
     mutable bool activeDirty_ = true;
+    mutable std::unordered_map<std::type_index, std::vector<Component*>> ofType_;
+    mutable bool ofTypeDirty_ = true;
     int buildDepth_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
     std::vector<SceneService*> serviceOrder_;

@@ -3,7 +3,6 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
-#include <functional>
 #include <tuple>
 
 #include "platform/physics/WorldInternals.h"
@@ -37,34 +36,54 @@ bool StartsInside(const btCollisionShape& shape, const btTransform& pose, const 
     }
 }
 
+/// The collider a ray result lands on, or null when the hit does not count: an object
+/// without a collider, the ignored body, a hit `skip(collider)` drops, or a shape the ray
+/// starts inside (a wheel probe inside the car body passes it). The cheap tests go first.
+template <class PoseOf, class Skip>
+ColliderEntry* AcceptHit(const btCollisionWorld::LocalRayResult& r, const btVector3& from,
+                         const void* ignore, const PoseOf& poseOf, Skip skip) {
+    const btCollisionObject* o = r.m_collisionObject;
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderEntry* c = ColliderOf(o, o->getUserIndex() == kBodyObject ? child : -1);
+    if (!c || !c->collider || !c->shape) return nullptr;
+    if (ignore && c->body == ignore) return nullptr;
+    if (skip(*c)) return nullptr;
+    if (StartsInside(*c->shape, poseOf(*c), from)) return nullptr;
+    return c;
+}
+
+/// A ray result's normal in world space, of unit length.
+Vec3 HitNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    const btCollisionObject* o = r.m_collisionObject;
+    const btMatrix3x3& basis = o->getWorldTransform().getBasis();
+    btVector3 local =
+        normalInWorldSpace ? basis.transpose() * r.m_hitNormalLocal : r.m_hitNormalLocal;
+    // A scaled mesh reports the normal of its unscaled triangles.
+    if (o->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        local = local / static_cast<const btScaledBvhTriangleMeshShape*>(o->getCollisionShape())
+                            ->getLocalScaling();
+    return FromBt((basis * local).normalized());
+}
+
+/// Every hit along the ray (or, with `closestOnly`, the ones that came nearer than all
+/// before), for the caller to sort.
+template <class PoseOf>
 struct RayCollector : btCollisionWorld::RayResultCallback {
     const btVector3 from;
     const void* ignore;
     bool closestOnly;
+    PoseOf poseOf;
     std::vector<std::tuple<float, Vec3, ColliderEntry*>> hits;
-    std::function<btTransform(const ColliderEntry&)> poseOf;
 
-    RayCollector(const btVector3& f, const void* ig, bool closest)
-        : from(f), ignore(ig), closestOnly(closest) {}
+    RayCollector(const btVector3& f, const void* ig, bool closest, PoseOf pose)
+        : from(f), ignore(ig), closestOnly(closest), poseOf(pose) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
-        const btCollisionObject* o = r.m_collisionObject;
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderEntry* c = ColliderOf(o, o->getUserIndex() == kBodyObject ? child : -1);
-        if (!c || !c->collider || !c->shape) return m_closestHitFraction;
-        if (ignore && c->body == ignore) return m_closestHitFraction;
-        // A ray that starts inside a shape (a wheel probe inside the car body) passes it.
-        if (StartsInside(*c->shape, poseOf(*c), from)) return m_closestHitFraction;
-        const btMatrix3x3& basis = o->getWorldTransform().getBasis();
-        btVector3 local =
-            normalInWorldSpace ? basis.transpose() * r.m_hitNormalLocal : r.m_hitNormalLocal;
-        // A scaled mesh reports the normal of its unscaled triangles.
-        if (o->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
-            local = local / static_cast<const btScaledBvhTriangleMeshShape*>(o->getCollisionShape())
-                                ->getLocalScaling();
-        const btVector3 n = basis * local;
-        hits.emplace_back(r.m_hitFraction, FromBt(n.normalized()), c);
+        ColliderEntry* c =
+            AcceptHit(r, from, ignore, poseOf, [](const ColliderEntry&) { return false; });
+        if (!c) return m_closestHitFraction;
+        hits.emplace_back(r.m_hitFraction, HitNormal(r, normalInWorldSpace), c);
         if (closestOnly) m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
     }
@@ -85,27 +104,25 @@ struct ClosestCollector : btCollisionWorld::RayResultCallback {
     ClosestCollector(const btVector3& f, const void* ig, PoseOf pose)
         : from(f), ignore(ig), poseOf(pose) {}
 
+    // The ignored body is left out before any narrow-phase work: a wheel's probe starts
+    // next to its own car, whose shapes it would otherwise cast against every step.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !ignore || BodyOf(o) != ignore;
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
-        const btCollisionObject* o = r.m_collisionObject;
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderEntry* c = ColliderOf(o, o->getUserIndex() == kBodyObject ? child : -1);
-        if (!c || !c->collider || !c->shape) return m_closestHitFraction;
-        if (ignore && c->body == ignore) return m_closestHitFraction;
-        if (hit &&
-            (r.m_hitFraction > fraction || (r.m_hitFraction == fraction && c->seq >= hit->seq)))
-            return m_closestHitFraction;
-        if (StartsInside(*c->shape, poseOf(*c), from)) return m_closestHitFraction;
-        const btMatrix3x3& basis = o->getWorldTransform().getBasis();
-        btVector3 local =
-            normalInWorldSpace ? basis.transpose() * r.m_hitNormalLocal : r.m_hitNormalLocal;
-        if (o->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
-            local = local / static_cast<const btScaledBvhTriangleMeshShape*>(o->getCollisionShape())
-                                ->getLocalScaling();
-        normal = FromBt((basis * local).normalized());
-        fraction = r.m_hitFraction;
+        const float at = r.m_hitFraction;
+        ColliderEntry* c = AcceptHit(r, from, ignore, poseOf, [&](const ColliderEntry& e) {
+            return hit && (at > fraction || (at == fraction && e.seq >= hit->seq));
+        });
+        if (!c) return m_closestHitFraction;
+        normal = HitNormal(r, normalInWorldSpace);
+        fraction = at;
         hit = c;
-        m_closestHitFraction = r.m_hitFraction;
+        m_closestHitFraction = at;
         return m_closestHitFraction;
     }
 };
@@ -126,8 +143,8 @@ std::vector<PhysicsWorld::Impl::RayHit> PhysicsWorld::Impl::CastRay(const Vec3& 
                                                                     bool closestOnly) {
     SyncStructure();
     BuildPending();
-    RayCollector collector(ToBt(from), ignore, closestOnly);
-    collector.poseOf = [this](const ColliderEntry& c) { return WorldPose(c); };
+    RayCollector collector(ToBt(from), ignore, closestOnly,
+                           [this](const ColliderEntry& c) { return WorldPose(c); });
     collector.m_collisionFilterGroup = kSolidGroup;
     collector.m_collisionFilterMask =
         triggers == QueryTriggers::Ignore ? (kAllGroups & ~kTriggerGroup) : kAllGroups;

@@ -128,6 +128,7 @@ struct SceneRenderer::Backend {
     bool ready = false;
     bool failed = false;
     bool gles = false;
+    bool software = false;    ///< the context draws on the CPU
     float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
     Program lit, depth, sky, particle, screenEffect, upscale;
     GLuint skyVao = 0;
@@ -324,6 +325,7 @@ struct SceneRenderer::Backend {
         if (ready) return true;
         if (failed) return false;
         gles = context->gles();
+        software = context->softwareRenderer();
         // Anisotropic filtering keeps a texture seen at a glancing angle (the start line's
         // checker, the road's lines far ahead) sharp without shimmer. OpenGL 4.6 has it;
         // before that, and on OpenGL ES, it is an extension. A GPU does it almost for free;
@@ -791,8 +793,9 @@ void SceneRenderer::Render(Scene& scene) {
         BuildDrawList(scene, *camera, meshSummaries_, drawList_);
     else
         drawList_.Clear();
+    const bool smooth = antiAliasing && (multisampleInSoftware || !backend_->software);
     if (!backend_->gles) {
-        if (antiAliasing)
+        if (smooth)
             glEnable(GL_MULTISAMPLE);
         else
             glDisable(GL_MULTISAMPLE);
@@ -804,7 +807,7 @@ void SceneRenderer::Render(Scene& scene) {
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
     int samples = 0;
-    if (antiAliasing && ctx->samples() > 0) {
+    if (smooth && ctx->samples() > 0) {
         if (backend_->maxSamples < 0) {
             GLint most = 0;
             glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -814,7 +817,7 @@ void SceneRenderer::Render(Scene& scene) {
     }
     // OpenGL ES has no switch for the window's multisampling: without anti-aliasing the
     // scene goes through a target of one sample per pixel there, even at full scale.
-    const bool unsmoothed = backend_->gles && !antiAliasing && ctx->samples() > 0;
+    const bool unsmoothed = backend_->gles && !smooth && ctx->samples() > 0;
     const bool offscreen = (sceneWidth < width || sceneHeight < height || unsmoothed) &&
                            !backend_->targetFailed &&
                            backend_->PrepareTarget(sceneWidth, sceneHeight, samples);
@@ -833,6 +836,8 @@ void SceneRenderer::Render(Scene& scene) {
     }
     backend_->sceneFbo = 0;
     lastDrawn_ = stats_;
+    ++framesDrawn_;
+    drawCallsDrawn_ += stats_.drawCalls;
     if (Time::frameCount() % 120 == 0) {
         backend_->ForgetDeadMeshes();
         meshSummaries_.ForgetDead();

@@ -39,10 +39,17 @@ public:
     void SceneUnloading(Scene& scene) override;
 
     const RenderStats& stats() const { return stats_; }
-    /// The figures of the last frame that was drawn (headless runs draw only captures).
+    /// The last frame that was drawn (a frame on demand may draw nothing), and how many
+    /// were drawn with how many draw calls in all, for the frame-rate overlay and the report.
     const RenderStats& lastDrawn() const { return lastDrawn_; }
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+    std::int64_t drawCallsDrawn() const { return drawCallsDrawn_; }
     /// Smooths edges where the window has multisampling (the player's setting).
     bool antiAliasing = true;
+    /// Whether that holds on a software rasteriser too, which shades every sample on the
+    /// CPU: a windowed Pist1 frame at 1280x720 on llvmpipe took about 109 ms with
+    /// multisampling and 70 ms without. The game turns it off.
+    bool multisampleInSoftware = true;
     /// The share of the window's resolution the 3D scene is drawn at (the player's
     /// setting, kMinRenderScale..1); the GUI pass always draws at the full resolution.
     float renderScale = 1.0f;
@@ -63,6 +70,8 @@ private:
     RenderStats stats_;
     RenderStats lastDrawn_;
     const Scene* viewMissingLoggedFor_ = nullptr;
+    std::int64_t framesDrawn_ = 0;
+    std::int64_t drawCallsDrawn_ = 0;
 };
 
 /// Writes the screenshots asked for this frame (scheduled on the command line, or asked

@@ -18,7 +18,13 @@ Vec2 ElementPoint(const RectTransform& rt, const InputSystem::UiAction& action) 
 }  // namespace
 
 void UiEventSystem::OnInput(Scene& scene) {
-    Layout();
+    // Hit tests need this frame's layout; it is made at the first one.
+    bool laidOut = false;
+    const auto layOut = [&] {
+        if (!laidOut) Layout();
+        laidOut = true;
+    };
+    if (!scene.engine() || scene.engine()->layoutEveryFrame) layOut();
     InputSystem* input = scene.engine() ? scene.engine()->Get<InputSystem>() : nullptr;
 
     // Touches and the mouse never both count: on a touch screen the mouse is usually an
@@ -52,7 +58,10 @@ void UiEventSystem::OnInput(Scene& scene) {
         s.position = press.position;
         s.down = press.down;
         s.hovers = !press.finger;
-        if (Admit(s, layerHolds)) Step(s);
+        if (Admit(s, layerHolds)) {
+            layOut();
+            Step(s);
+        }
     }
 
     // Then where every pointer is at the end of the frame.
@@ -96,6 +105,7 @@ void UiEventSystem::OnInput(Scene& scene) {
                                action.kind == InputSystem::UiAction::Kind::Click))
                 Log::Line("Input script: \"" + action.path +
                           "\" lies under a full-screen layer; the press reaches nothing");
+            layOut();
             if (action.kind == InputSystem::UiAction::Kind::Tap) {
                 // A real finger at the element's place: whatever lies on top there gets it.
                 if (rt) input->TapAt(ElementPoint(*rt, action));
@@ -131,6 +141,8 @@ void UiEventSystem::OnInput(Scene& scene) {
     for (auto& [id, s] : scriptedHeld_) samples.push_back(s);
     samples.insert(samples.end(), releases.begin(), releases.end());
     std::erase_if(samples, [&](const PointerSample& s) { return !Admit(s, layerHolds); });
+    if (samples.empty() && pointers_.empty()) return;  // nothing to press, move or let go
+    layOut();
     Process(samples);
 }
 
