@@ -5,9 +5,10 @@
 
 Everything that follows the road is laid out from it: the ground's flat verges, the guard
 rails (wherever the ground falls away beside the road), the jump, the traps on the ridge,
-the reset points every 70 m and just past the jump, the pickups and gift points, the trees
-and boulders (set on the ground's height, worked out by the same rules as the game's
-terrain mesh). The driving screen, HUD, cars and flow canvas are taken from Pist1, so the
+the reset points every 70 m and just past the jump, the lap's start/finish line and
+checkpoints, the pickups and gift points, the trees and boulders (set on the ground's
+height, worked out by the same rules as the game's terrain mesh). The camera the menu's
+picture is taken from stands high over the valley, looking up the hairpins. The driving screen, HUD, cars and flow canvas are taken from Pist1, so the
 two tracks stay alike. Prints the rails' stretches (metres along the road) to stderr.
 """
 import json, math, os, random, re, subprocess, sys
