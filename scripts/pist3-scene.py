@@ -8,8 +8,9 @@ rails (wherever the ground falls away beside the road), the jump, the traps on t
 the reset points every 70 m and just past the jump, the lap's start/finish line and
 checkpoints, the pickups and gift points, the trees and boulders (set on the ground's
 height, worked out by the same rules as the game's terrain mesh). The camera the menu's
-picture is taken from stands high over the valley, looking up the hairpins. The driving screen, HUD, cars and flow canvas are taken from Pist1, so the
-two tracks stay alike. Prints the rails' stretches (metres along the road) to stderr.
+picture is taken from stands high over the valley, looking up the hairpins. The driving
+screen, HUD, cars and flow canvas are taken from Pist1, so the two tracks stay alike.
+Prints the rails' stretches (metres along the road) to stderr.
 """
 import json, math, os, random, re, subprocess, sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
