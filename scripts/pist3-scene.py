@@ -5,10 +5,12 @@
 
 Everything that follows the road is laid out from it: the ground's flat verges, the guard
 rails (wherever the ground falls away beside the road), the jump, the traps on the ridge,
-the reset points every 70 m and just past the jump, the pickups and gift points, the trees
-and boulders (set on the ground's height, worked out by the same rules as the game's
-terrain mesh). The driving screen, HUD, cars and flow canvas are taken from Pist1, so the
-two tracks stay alike. Prints the rails' stretches (metres along the road) to stderr.
+the reset points every 70 m and just past the jump, the lap's start/finish line and
+checkpoints, the pickups and gift points, the trees and boulders (set on the ground's
+height, worked out by the same rules as the game's terrain mesh). The camera the menu's
+picture is taken from stands high over the valley, looking up the hairpins. The driving
+screen, HUD, cars and flow canvas are taken from Pist1, so the two tracks stay alike.
+Prints the rails' stretches (metres along the road) to stderr.
 """
 import json, math, os, random, re, subprocess, sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -424,10 +426,40 @@ objects.append({"prefab": "HUD"})
 for name in ("EkonomiHUD",):
     objects.append(p1(name))
 objects.append(p1(prefab="SurusKontrolleri"))
+
+# ---------------------------------------------------------------- laps
+# The start/finish line on the start gate's line, then checkpoints up the climb, on the top,
+# on the ridge and past the jump, each across the road at its height, facing the way the lap
+# is driven. A gate is a little wider than the road and its kerbs, and the nearest other
+# stretch of road (the next leg up the face) is far outside it.
+GATE_WIDTH = WIDTH + 6
+GATES = [("BitisCizgisi", d_near(0, -78)), ("KontrolNoktasi1", d_near(150, 169)),
+         ("KontrolNoktasi2", d_near(150, 274)), ("KontrolNoktasi3", d_near(-50, 190)),
+         ("KontrolNoktasi4", d_near(-52, -10))]
+laps = p1("Turlar")
+laps["children"] = []
+for name, d in GATES:
+    p, h = at(d)
+    laps["children"].append({"name": name, "position": PT(p), "euler": [0, R(yaw_of(h), 1), 0],
+        "components": [{"type": "KontrolNoktasi", "genislik": GATE_WIDTH}]})
+objects.append(laps)
+print("gates", [(n, round(d)) for n, d in GATES], file=sys.stderr)
 objects.append({"prefab": "Harita"})
 objects.append({"name": "HaritaMerkezi", "components": [{"type": "HaritaNesneTakipEt", "yPozisyonu": 200}]})
 for name in ("AkisKanvasi", "SahneAkisi", "GelistirmeAraclari", "Izler"):
     objects.append(p1(name))
+# ---------------------------------------------------------------- the menu's picture
+# Seen from high over the valley to the south-east: the three hairpins stacked up the face,
+# the top and the drift area above them, the far peaks behind. Its depth is below the chase
+# camera's, so it only draws when asked for by name (the menu card's picture).
+EYE = (262, 92, 10); LOOK = (150, 50, 200)
+look = tuple(LOOK[k] - EYE[k] for k in range(3)); ll = math.sqrt(sum(c*c for c in look))
+look = tuple(c/ll for c in look)
+comments["OnizlemeKamerasi"] = "The camera the menu card's picture of this track is taken from."
+objects.append({"name": "OnizlemeKamerasi", "position": list(EYE),
+    "euler": [R(pitch_of(look), 1), R(yaw_of(look), 1), 0],
+    "components": [{"type": "Camera", "fieldOfView": 46, "nearClipPlane": 1, "farClipPlane": 2500,
+                    "depth": -10}]})
 objects.append({"name": "DusmeSiniri", "position": START, "components": [{"type": "DusmeSiniri", "AltSinir": -20}]})
 
 scene = {"name": "Pist3",

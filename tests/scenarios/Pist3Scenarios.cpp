@@ -1,11 +1,14 @@
 // The mountain track in the real game: the car drives off the start up the first stretch and
 // stays on the road, the rocks on a ledge above the ridge road stay put until the car passes
-// their trap and then come down across the road, and the refresh button puts a car that
-// has left the road back on it.
+// their trap and then come down across the road, the refresh button puts a car that
+// has left the road back on it, a drive round the road counts a lap, and the menu's
+// picture camera draws only when asked for by name.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,9 +109,10 @@ TEST(Pist3, IsATrackOfTheBuildListWithEveryPieceOfTheDrivingScreen) {
 
     const json scene = Pist3();
     const json& objects = scene["objects"];
-    for (const char* name : {"Yol", "Dag", "YakitIstasyonu", "HediyeNoktalari", "Hediye",
-                             "EkonomiHUD", "AnaKamera", "HaritaMerkezi", "AkisKanvasi", "Izler",
-                             "YenilemeNoktalari", "DriftAlani", "Tuzaklar", "Korkuluklar"})
+    for (const char* name :
+         {"Yol", "Dag", "YakitIstasyonu", "HediyeNoktalari", "Hediye", "EkonomiHUD", "AnaKamera",
+          "HaritaMerkezi", "AkisKanvasi", "Izler", "YenilemeNoktalari", "DriftAlani", "Tuzaklar",
+          "Korkuluklar", "Turlar", "OnizlemeKamerasi"})
         EXPECT_NE(Find(objects, name), nullptr) << name;
     // Reset points follow each other no more than 100 m apart (straight-line, which the
     // road between them is never shorter than).
@@ -363,6 +367,99 @@ TEST(Pist3, TheRefreshButtonPutsACarThatLeftTheRoadBackOnIt) {
     EXPECT_NEAR(p[0].get<double>(), 0.0, 1.5) << "on the straight's centre line";
     EXPECT_LT(report["player"]["speed"].get<double>(), 1.0);
     EXPECT_TRUE(report["cars"][0]["upright"].get<bool>());
+}
+
+/// Runs the demo recorder (built beside the game) instead of the game for one run: it drives
+/// the track's centre line with the arrow keys and writes the key changes to `output`.
+GameRun RecordDrive(const std::string& output, const std::vector<std::string>& args) {
+    const char* set = std::getenv("KORAVEN_BIN");
+    const std::string game = set ? set : KORAVEN_TEST_BIN;
+    const std::string recorder =
+        (std::filesystem::path(game).parent_path() / "tests/vehicle/pist1_demo_recorder").string();
+    EXPECT_TRUE(std::filesystem::exists(recorder)) << recorder;
+    setenv("KORAVEN_BIN", recorder.c_str(), 1);
+    std::vector<std::string> all = {output};
+    all.insert(all.end(), args.begin(), args.end());
+    GameRun run = RunGame(all);
+    setenv("KORAVEN_BIN", game.c_str(), 1);
+    return run;
+}
+
+// A drive round the mountain, recorded by following the road's centre line and played back
+// in the game from the start, passes the line, every checkpoint and the line again: one
+// lap, timed, and kept as the best lap of Pist3 for the car in the profile folder.
+TEST(Pist3, ADriveRoundTheRoadCountsALap) {
+    const std::string dir = MakeTempDir();
+    const std::string drive = dir + "/drive.jsonl";
+    const std::string track = RepoPath("assets/scenes/pist3.json");
+    const GameRun recorded =
+        RecordDrive(drive, {"--headless", "--scene-file", track, "--seconds", "95"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    ASSERT_FALSE(ReadTextFile(drive).empty());
+
+    const std::string profile = dir + "/profile";
+    std::filesystem::create_directories(profile);
+    const GameRun run =
+        RunGame({"--headless", "--scene-file", track, "--input", drive, "--seconds", "95",
+                 "--profile-dir", profile, "--report", "-", "--watch", "Turlar:TurSayaci.Tur",
+                 "--watch", "Turlar:TurSayaci.SonTur", "--watch", "Turlar:TurSayaci.EnIyiTur"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json report = run.Report();
+    ASSERT_TRUE(report.is_object()) << run.out;
+    const json& objects = report["objects"];
+    EXPECT_EQ(objects["Turlar:TurSayaci.Tur"], 1);
+    const double lap = objects["Turlar:TurSayaci.SonTur"].get<double>();
+    // About 1.5 km of climbing, hairpins and descent: well over a minute, inside the drive.
+    EXPECT_GT(lap, 50);
+    EXPECT_LT(lap, 95);
+    EXPECT_EQ(objects["Turlar:TurSayaci.EnIyiTur"], objects["Turlar:TurSayaci.SonTur"]);
+    const json saved = json::parse(ReadTextFile(profile + "/laps.json"), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << ReadTextFile(profile + "/laps.json");
+    EXPECT_FLOAT_EQ(saved["best"]["Pist3"]["Araba1"].get<float>(), static_cast<float>(lap));
+}
+
+// The menu's picture camera: asked for by name it draws the track from its own place, so
+// the picture differs from the driving view; never asked for, it is not the main camera
+// (the default picture is the chase camera's). A name with no camera says so once, in one
+// line, and the picture is drawn from the main camera, the same as by default.
+TEST(Pist3, ThePictureCameraDrawsOnlyWhenAskedForByName) {
+    const std::string dir = MakeTempDir();
+    struct Shot {
+        std::vector<std::string> view;
+        GameRun run;
+        std::string png;
+    };
+    std::vector<Shot> shots = {{{}, {}, ""},
+                               {{"--view", "OnizlemeKamerasi"}, {}, ""},
+                               {{"--view", "NoSuchObject"}, {}, ""}};
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const std::string file = dir + "/shot" + std::to_string(i) + ".png";
+        std::vector<std::string> args = {
+            "--headless", "--scene",  "5", "--frames",     "6",
+            "--hide-ui",  "--report", "-", "--screenshot", "3:" + file};
+        args.insert(args.end(), shots[i].view.begin(), shots[i].view.end());
+        shots[i].run = RunGame(args);
+        ASSERT_EQ(shots[i].run.exitCode, 0) << shots[i].run.err;
+        if (!shots[i].run.Report().contains("render"))
+            GTEST_SKIP() << "no graphics context here: " << shots[i].run.err;
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        shots[i].png = ReadTextFile(file);
+        ASSERT_FALSE(shots[i].png.empty());
+    }
+    const Shot& plain = shots[0];
+    const Shot& named = shots[1];
+    const Shot& missing = shots[2];
+    EXPECT_NE(named.png, plain.png) << "the picture camera draws from its own place";
+    EXPECT_EQ(missing.png, plain.png) << "an unknown name draws from the main camera";
+
+    const std::string line = "No camera on \"NoSuchObject\": drawn from the main camera";
+    std::size_t count = 0;
+    for (std::size_t at = missing.run.err.find(line); at != std::string::npos;
+         at = missing.run.err.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << missing.run.err;
+    for (const Shot* shot : {&plain, &named})
+        EXPECT_EQ(shot->run.err.find("No camera on"), std::string::npos) << shot->run.err;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Pist3 as the game loads it from assets/: the ground never rises through the road, and
-// every reset point, gift point and pickup stands on the asphalt, checked with the track's
-// own colliders.
+// Pist3 as the game loads it from assets/: the ground never rises through the road, every
+// reset point, gift point and pickup stands on the asphalt, checked with the track's own
+// colliders, and a drive along the road passes the lap's gates once each, in order.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "laps/KontrolNoktasi.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshShapes.h"
@@ -96,6 +99,47 @@ TEST_F(Pist3, ResetPointsGiftPointsAndPickupsAreOnTheRoad) {
             Physics::Raycast(p + Vec3(0, 3, 0), {0, -1, 0}, hit, 10.0f, QueryTriggers::Ignore));
         EXPECT_NEAR(hit.point.y, p.y, 0.1f) << "at road height";
     }
+}
+
+// The lap's gates as the lap counter sees them: the children of "Turlar" with a gate, in
+// order. Driving the road's centre line once round from its first point (just behind the
+// start line), a car's path passes the start/finish line first and then every checkpoint
+// once, in order; driven the wrong way round it passes none. Each gate stands on the
+// asphalt, so a car on the road is inside its height.
+TEST_F(Pist3, ALapAlongTheRoadPassesEveryGateOnceInOrder) {
+    GameObject* laps = f.scene().Find("Turlar");
+    ASSERT_NE(laps, nullptr);
+    std::vector<const KontrolNoktasi*> gates;
+    for (const auto& child : laps->children())
+        if (const KontrolNoktasi* gate = child->GetComponent<KontrolNoktasi>())
+            gates.push_back(gate);
+    ASSERT_GE(gates.size(), 4u) << "a start/finish line and at least three checkpoints";
+    for (const KontrolNoktasi* gate : gates) {
+        const Vec3 at = gate->transform().position();
+        SCOPED_TRACE(gate->gameObject().name);
+        EXPECT_EQ(Below(at, 3.0f), "Yol");
+    }
+
+    const Vec3 carHeight{0, 0.6f, 0};
+    auto passes = [&](bool forward) {
+        std::vector<int> order;
+        const std::size_t n = centreLine.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t a = forward ? k : n - 1 - k;
+            const std::size_t b = forward ? (k + 1) % n : (2 * n - 2 - k) % n;
+            for (std::size_t g = 0; g < gates.size(); ++g) {
+                float fraction = 0;
+                if (gates[g]->Gecildi(centreLine[a].position + carHeight,
+                                      centreLine[b].position + carHeight, fraction))
+                    order.push_back(static_cast<int>(g));
+            }
+        }
+        return order;
+    };
+    std::vector<int> inOrder(gates.size());
+    for (std::size_t g = 0; g < gates.size(); ++g) inOrder[g] = static_cast<int>(g);
+    EXPECT_EQ(passes(true), inOrder);
+    EXPECT_TRUE(passes(false).empty());
 }
 
 }  // namespace
