@@ -4,6 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 preset="${1:-dev}"
 cd "$root"
+# Compiler cache entries are keyed on paths relative to the checkout, so another clone of
+# the repository (a CI checkout, a second worktree) reuses what this one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # Configure again when the presets changed since the build folder was made, so a changed
 # option (warnings as errors, optimisation flags) reaches an existing build.
 cache="build/$preset/CMakeCache.txt"
