@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -36,15 +37,24 @@ struct Triangle {
     bool receiveShadows = true;
 };
 
-inline bool CornerLess(const Corner& a, const Corner& b) {
-    for (int i = 0; i < 3; ++i)
-        if (a.position[i] != b.position[i]) return a.position[i] < b.position[i];
+/// Whether all three corners lie outside one side of the volume `viewProj` shows: such a
+/// triangle puts nothing on screen (or in the shadow map), drawn or not.
+inline bool OutsideView(const Mat4& viewProj, const Triangle& tri) {
+    Vec4 clip[3];
+    for (int k = 0; k < 3; ++k) clip[k] = viewProj * Vec4(tri.corners[k].position, 1.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            bool allOut = true;
+            for (const Vec4& c : clip) allOut = allOut && side * c[axis] > c.w;
+            if (allOut) return true;
+        }
     return false;
 }
 
-/// The triangles of the items, each turned to face its front and started at its
-/// smallest corner, sorted by place.
-inline std::vector<Triangle> Triangles(const DrawList& list, const std::vector<DrawItem>& items) {
+/// The triangles of the items that reach into the volume `viewProj` shows, each turned to
+/// face its front.
+inline std::vector<Triangle> Triangles(const DrawList& list, const std::vector<DrawItem>& items,
+                                       const Mat4& viewProj) {
     std::vector<Triangle> out;
     for (const DrawItem& item : items) {
         const Mesh& mesh = *list.meshes[item.mesh].mesh;
@@ -67,19 +77,9 @@ inline std::vector<Triangle> Triangles(const DrawList& list, const std::vector<D
                 c.color = {vc.r * m.color.r, vc.g * m.color.g, vc.b * m.color.b, vc.a * m.color.a};
                 c.uv = (i < mesh.uv.size() ? mesh.uv[i] : Vec2(0.0f)) * m.textureScale;
             }
-            // Start at the smallest corner, keeping the winding.
-            const auto first = std::min_element(tri.corners.begin(), tri.corners.end(), CornerLess);
-            std::rotate(tri.corners.begin(), first, tri.corners.end());
-            out.push_back(tri);
+            if (!OutsideView(viewProj, tri)) out.push_back(tri);
         }
     }
-    std::sort(out.begin(), out.end(), [](const Triangle& a, const Triangle& b) {
-        for (int k = 0; k < 3; ++k) {
-            if (CornerLess(a.corners[k], b.corners[k])) return true;
-            if (CornerLess(b.corners[k], a.corners[k])) return false;
-        }
-        return false;
-    });
     return out;
 }
 
@@ -87,46 +87,76 @@ inline bool Near(float a, float b, float tolerance) {
     return std::abs(a - b) <= tolerance * std::max(1.0f, std::abs(a));
 }
 
-/// Empty when the two lists of triangles draw the same; else what differs first.
-inline std::string Difference(const std::vector<Triangle>& expected,
-                              const std::vector<Triangle>& actual) {
+inline bool SameCorner(const Corner& e, const Corner& a) {
+    constexpr float kTol = 1e-4f;
+    for (int i = 0; i < 3; ++i)
+        if (!Near(e.position[i], a.position[i], kTol) || !Near(e.normal[i], a.normal[i], kTol))
+            return false;
+    return Near(e.color.r, a.color.r, kTol) && Near(e.color.g, a.color.g, kTol) &&
+           Near(e.color.b, a.color.b, kTol) && Near(e.color.a, a.color.a, kTol) &&
+           Near(e.uv.x, a.uv.x, kTol) && Near(e.uv.y, a.uv.y, kTol);
+}
+
+/// The same surface: the same look and the same corners, in the same turn (starting
+/// from any of them).
+inline bool SameTriangle(const Triangle& e, const Triangle& a) {
+    if (e.texture != a.texture || e.emission != a.emission || e.smoothness != a.smoothness ||
+        e.doubleSided != a.doubleSided || e.receiveShadows != a.receiveShadows)
+        return false;
+    for (int start = 0; start < 3; ++start) {
+        bool same = true;
+        for (int k = 0; k < 3 && same; ++k)
+            same = SameCorner(e.corners[k], a.corners[(start + k) % 3]);
+        if (same) return true;
+    }
+    return false;
+}
+
+inline float MiddleX(const Triangle& t) {
+    return (t.corners[0].position.x + t.corners[1].position.x + t.corners[2].position.x) / 3.0f;
+}
+
+/// Empty when every expected triangle is drawn once among the actual ones and no other
+/// is; else the first expected one that is missing.
+inline std::string Difference(const std::vector<Triangle>& expected, std::vector<Triangle> actual) {
     std::ostringstream why;
     if (expected.size() != actual.size()) {
         why << expected.size() << " triangles expected, " << actual.size() << " drawn";
         return why.str();
     }
-    constexpr float kTol = 1e-4f;
-    for (std::size_t t = 0; t < expected.size(); ++t) {
-        const Triangle& e = expected[t];
-        const Triangle& a = actual[t];
-        bool same = e.texture == a.texture && e.emission == a.emission &&
-                    e.smoothness == a.smoothness && e.doubleSided == a.doubleSided &&
-                    e.receiveShadows == a.receiveShadows;
-        for (int k = 0; k < 3 && same; ++k) {
-            const Corner& ec = e.corners[k];
-            const Corner& ac = a.corners[k];
-            for (int i = 0; i < 3; ++i)
-                same = same && Near(ec.position[i], ac.position[i], kTol) &&
-                       Near(ec.normal[i], ac.normal[i], kTol);
-            same = same && Near(ec.color.r, ac.color.r, kTol) &&
-                   Near(ec.color.g, ac.color.g, kTol) && Near(ec.color.b, ac.color.b, kTol) &&
-                   Near(ec.color.a, ac.color.a, kTol) && Near(ec.uv.x, ac.uv.x, kTol) &&
-                   Near(ec.uv.y, ac.uv.y, kTol);
-        }
-        if (!same) {
+    std::sort(actual.begin(), actual.end(),
+              [](const Triangle& a, const Triangle& b) { return MiddleX(a) < MiddleX(b); });
+    std::vector<float> middles;
+    for (const Triangle& t : actual) middles.push_back(MiddleX(t));
+    std::vector<bool> used(actual.size(), false);
+    for (const Triangle& e : expected) {
+        const float x = MiddleX(e);
+        const float reach = 1e-3f * std::max(1.0f, std::abs(x));
+        bool found = false;
+        for (auto i = static_cast<std::size_t>(
+                 std::lower_bound(middles.begin(), middles.end(), x - reach) - middles.begin());
+             i < actual.size() && middles[i] <= x + reach && !found; ++i)
+            if (!used[i] && SameTriangle(e, actual[i])) used[i] = found = true;
+        if (!found) {
             const Vec3 p = e.corners[0].position;
-            why << "triangle " << t << " at (" << p.x << ", " << p.y << ", " << p.z << ") differs";
+            why << "a triangle at (" << p.x << ", " << p.y << ", " << p.z << ") of texture \""
+                << e.texture << "\", smoothness " << e.smoothness << " and colour "
+                << e.corners[0].color.r << "," << e.corners[0].color.g << ","
+                << e.corners[0].color.b << " is not drawn as it should be";
             return why.str();
         }
     }
     return {};
 }
 
-/// Empty when both lists draw the same surfaces and shadows; else what differs.
+/// Empty when both lists put the same surfaces on screen and the same shadows in the
+/// shadow map; else what differs.
 inline std::string Difference(const DrawList& expected, const DrawList& actual) {
     for (auto part : {&DrawList::opaque, &DrawList::transparent, &DrawList::shadowCasters}) {
-        const std::string why =
-            Difference(Triangles(expected, expected.*part), Triangles(actual, actual.*part));
+        const bool shadows = part == &DrawList::shadowCasters;
+        const Mat4& volume = shadows ? expected.shadowViewProj : expected.viewProj;
+        const std::string why = Difference(Triangles(expected, expected.*part, volume),
+                                           Triangles(actual, actual.*part, volume));
         if (!why.empty()) {
             const char* name = part == &DrawList::opaque        ? "opaque: "
                                : part == &DrawList::transparent ? "transparent: "
