@@ -1,6 +1,7 @@
 // Frame cost of drawing a scene of 500 lit objects (shadow map, sun, four point lights)
 // into an offscreen OpenGL context. The time includes glFinish, so it covers the GPU
-// work too (all of it on the CPU with Mesa's software rasteriser).
+// work too (all of it on the CPU with Mesa's software rasteriser). The argument says
+// whether the still objects are joined into batches (1) or each drawn alone (0).
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -63,6 +64,7 @@ void BM_FrameOf500LitObjects(benchmark::State& state) {
         SceneFixture f;
         f.engine.graphics = context.get();
         SceneRenderer renderer(*context);
+        renderer.batchScenery = state.range(0) != 0;
         f.engine.AddSystem(renderer);
         BuildScene(f);
         f.Step(2);
@@ -75,6 +77,6 @@ void BM_FrameOf500LitObjects(benchmark::State& state) {
         f.engine.RemoveSystem(renderer);
     }
 }
-BENCHMARK(BM_FrameOf500LitObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOf500LitObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -70,6 +72,45 @@ TEST(ClipRecipes, ThreadsAskingForOneClipShareIt) {
     worker.join();
     EXPECT_NE(fromMain, nullptr);
     EXPECT_EQ(fromWorker, fromMain);
+}
+
+// A clip a scene names is made only when its samples are first needed, once, however many
+// threads need them at the same moment; a recipe whose samples go wrong leaves it silent.
+TEST(ClipRecipes, AClipIsMadeOnceWhenItsSamplesAreFirstNeeded) {
+    struct Case {
+        const char* what;
+        std::vector<float> made;
+        std::size_t frames;
+    };
+    const float nan = std::nanf("");
+    const std::vector<Case> cases = {{"a good clip", {0.1f, -0.2f, 0.3f, 0.0f}, 4},
+                                     {"a clip with a sample gone wrong", {0.1f, nan, 0.3f}, 0},
+                                     {"a recipe that made nothing", {}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> calls = 0;
+        const AudioClip clip("deneme", 100, std::function<std::vector<float>()>([&] {
+                                 ++calls;
+                                 return c.made;
+                             }));
+        EXPECT_EQ(calls, 0) << "nothing is made before it is needed";
+        EXPECT_EQ(clip.name(), "deneme");
+        EXPECT_EQ(clip.sampleRate(), 100);
+        std::vector<std::thread> players;
+        std::vector<std::size_t> seen(4);
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            players.emplace_back([&, i] { seen[i] = clip.frames(); });
+        for (std::thread& t : players) t.join();
+        EXPECT_EQ(calls, 1);
+        for (std::size_t frames : seen) EXPECT_EQ(frames, c.frames);
+        EXPECT_FLOAT_EQ(clip.length(), static_cast<float>(c.frames) / 100.0f);
+        EXPECT_EQ(clip.Pcm16().size(), c.frames);
+        EXPECT_EQ(calls, 1);
+    }
+    // The game's own clips: the one shared clip of a name holds what its recipe makes.
+    AudioClipPtr shared = AudioClips::Get("gear");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(Hash(*shared), Hash(*AudioClips::Synthesise("gear")));
 }
 
 TEST(ClipRecipes, LoopsJoinWithoutAStep) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Shaders.h"
+#include "render/DrawnTriangles.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -251,6 +253,90 @@ TEST_F(DrawListTest, ParticleSystemsComeFarFirstAndTheirParticlesBackToFront) {
         ASSERT_EQ(batch.particles.size(), 5u);
         for (std::size_t i = 1; i < batch.particles.size(); ++i)
             EXPECT_GE(batch.particles[i - 1]->position.z, batch.particles[i]->position.z);
+    }
+}
+
+// Joined scenery draws what the renderers draw one at a time: before and after each kind
+// of change a renderer can go through once it was joined.
+TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
+    struct Case {
+        const char* what;
+        std::function<void(DrawListTest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](DrawListTest&) {}},
+        {"a box moves",
+         [](DrawListTest& t) {
+             t.scene().Find("Kirmizi")->transform().SetPosition({2, 0, 12});
+         }},
+        {"a box's parent turns",
+         [](DrawListTest& t) {
+             t.scene().Find("Kok")->transform().SetEulerAngles({0, 30, 0});
+         }},
+        {"a box is recoloured",
+         [](DrawListTest& t) {
+             t.scene().Find("Mavi")->GetComponent<MeshRenderer>()->materials()[0].color =
+                 Color::Green();
+         }},
+        {"a box fades",
+         [](DrawListTest& t) {
+             t.scene().Find("Mavi")->GetComponent<MeshRenderer>()->materials()[0].color.a = 0.4f;
+         }},
+        {"a box is put away", [](DrawListTest& t) { t.scene().Find("Uzak")->SetActive(false); }},
+        {"a box stops casting shadows",
+         [](DrawListTest& t) {
+             t.scene().Find("Kirmizi")->GetComponent<MeshRenderer>()->castShadows = false;
+         }},
+        {"a box is hung under another object",
+         [](DrawListTest& t) { t.scene().Find("Uzak")->SetParent(t.scene().Find("Kok"), false); }},
+        {"a mesh is rebuilt",
+         [](DrawListTest& t) {
+             Mesh& mesh = *t.scene().Find("IkiRenk")->GetComponent<MeshFilter>()->mesh;
+             for (Vec3& v : mesh.vertices) v *= 2.0f;
+             mesh.MarkChanged();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawListTest& t = *this;
+        // A fresh scene for each case.
+        for (const char* name :
+             {"Kirmizi", "Mavi", "Aynali", "Cocuk", "Kok", "Uzak", "IkiRenk", "Gunes"})
+            if (GameObject* go = scene().Find(name)) scene().Destroy(go);
+        Step();
+        Sun();
+        Material red{.color = Color::Red()}, blue{.color = {0.1f, 0.2f, 0.9f, 1.0f}};
+        Material checker{.color = Color::White(), .texture = "checker", .textureScale = {3, 2}};
+        Box("Kirmizi", {0, 0, 10}, red);
+        Box("Mavi", {2, 0, 12}, blue, 2.0f);
+        // Mirrored: its triangles wind the other way round.
+        Box("Aynali", {-2, 1, 14}, checker)->transform().SetLocalScale({-1, 1, 1});
+        GameObject* root = Make("Kok");
+        root->transform().SetPosition({0, 2, 20});
+        MeshRenderer* child = Box("Cocuk", {0, 0, 0}, red);
+        child->gameObject().SetParent(root, false);
+        child->transform().SetLocalPosition({1, 0, 0});
+        Box("Uzak", {0, 0, 300}, red);  // another square of ground
+        // One mesh, two sub-meshes of two colours.
+        MeshRenderer* two = Box("IkiRenk", {-3, 0, 9}, red);
+        Mesh& mesh = *two->GetComponent<MeshFilter>()->mesh;
+        const auto half = static_cast<std::uint32_t>(mesh.indices.size() / 6 * 3);
+        mesh.subMeshes = {{0, half},
+                          {half, static_cast<std::uint32_t>(mesh.indices.size()) - half}};
+        two->SetMaterials({red, blue});
+
+        StaticBatches batches;
+        DrawList joined, alone;
+        auto compare = [&] {
+            BuildDrawList(scene(), *camera_, summaries_, joined, &batches);
+            BuildDrawList(scene(), *camera_, summaries_, alone);
+            EXPECT_EQ(drawn::Difference(alone, joined), "");
+        };
+        compare();
+        EXPECT_LT(joined.opaque.size(), alone.opaque.size()) << "the boxes are joined";
+        c.change(t);
+        compare();
+        compare();  // once joined again, it stays right
     }
 }
 

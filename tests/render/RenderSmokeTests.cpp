@@ -354,6 +354,52 @@ TEST_P(RenderSmoke, ALowerRenderScaleDrawsTheSceneSmallerAndStretchesItOverTheWi
     }
 }
 
+TEST_P(RenderSmoke, JoinedSceneryLooksTheSameAsEachRendererDrawnAlone) {
+    LookingAlongZ();
+    Sun();
+    // A row of posts of two colours, a mirrored textured block, a glowing lamp and a
+    // turned crate, all still: joined into a few meshes when batching is on.
+    for (int i = 0; i < 8; ++i)
+        Shape(("Direk" + std::to_string(i)).c_str(), {{"shape", "box"}, {"size", {0.3, 2.0, 0.3}}},
+              {{.name = "Direk", .color = i % 2 ? Color{0.9f, 0.2f, 0.1f, 1} : Color::White()}})
+            ->transform()
+            .SetPosition({-3.5f + i, 1.0f, 2.0f + 0.5f * i});
+    Shape("Blok", {{"shape", "box"}, {"size", {1.5, 1.0, 1.0}}},
+          {{.name = "Blok", .texture = "checker", .textureScale = {2, 3}}})
+        ->transform()
+        .SetLocalScale({-1, 1, 1});
+    scene().Find("Blok")->transform().SetPosition({1.5f, 0.5f, 1.0f});
+    Shape("Lamba", {{"shape", "box"}, {"size", 0.4}},
+          {{.name = "Lamba", .color = Color::Black(), .emission = {1, 0.9f, 0.5f, 1}}})
+        ->transform()
+        .SetPosition({-1.5f, 2.2f, 1.0f});
+    Shape("Sandik", {{"shape", "box"}, {"size", 0.8}},
+          {{.name = "Sandik", .color = {0.5f, 0.35f, 0.2f, 1}, .smoothness = 0.7f}})
+        ->transform()
+        .SetPositionAndRotation({-0.5f, 0.4f, 0.0f}, math::FromEuler({10, 35, 0}));
+    renderer_->antiAliasing = false;
+    const std::string api = GetParam() ? "gles" : "gl";
+    renderer_->batchScenery = false;
+    const Picture alone = Shoot("batches-alone-" + api + ".png");
+    const int aloneCalls = renderer_->stats().drawCalls;
+    renderer_->batchScenery = true;
+    const Picture joined = Shoot("batches-joined-" + api + ".png");
+    EXPECT_LT(renderer_->stats().drawCalls, aloneCalls);
+    ASSERT_EQ(alone.rgba.size(), joined.rgba.size());
+    // The same picture, but for rounding: corners placed on the CPU rather than by the
+    // shader may move an edge pixel over, and colours multiplied before they are stored
+    // as bytes may be one step off.
+    int edgePixels = 0, worst = 0;
+    for (int y = 0; y < alone.height; ++y)
+        for (int x = 0; x < alone.width; ++x) {
+            const Pixel a = alone.At(x, y), j = joined.At(x, y);
+            const int d = std::max({std::abs(a.r - j.r), std::abs(a.g - j.g), std::abs(a.b - j.b)});
+            if (d > 3) ++edgePixels;
+            worst = std::max(worst, d);
+        }
+    EXPECT_LE(edgePixels, alone.width * alone.height / 1000) << "worst difference " << worst;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderSmoke, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 

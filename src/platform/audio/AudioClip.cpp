@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -13,15 +12,30 @@
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::function<std::vector<float>()> make)
+    : name_(std::move(name)), sampleRate_(sampleRate), make_(std::move(make)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        if (!make_) return;
+        std::vector<float> made = make_();
+        make_ = nullptr;
+        if (std::all_of(made.begin(), made.end(), [](float v) { return std::isfinite(v); }))
+            samples_ = std::move(made);
+    });
+    return samples_;
+}
+
 float AudioClip::length() const {
-    return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_)
+    return sampleRate_ > 0 ? static_cast<float>(samples().size()) / static_cast<float>(sampleRate_)
                            : 0.0f;
 }
 
 std::vector<std::int16_t> AudioClip::Pcm16() const {
-    std::vector<std::int16_t> out(samples_.size());
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-        const float v = std::clamp(samples_[i], -1.0f, 1.0f);
+    const std::vector<float>& made = samples();
+    std::vector<std::int16_t> out(made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const float v = std::clamp(made[i], -1.0f, 1.0f);
         out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
     }
     return out;
@@ -36,27 +50,29 @@ const clip_recipes::Recipe* FindRecipe(std::string_view name) {
 
 struct Cache {
     std::mutex mutex;
-    // One entry per clip asked for; whoever asks first synthesises it, outside the lock, so
-    // a clip being made on one thread does not hold up a different clip on another.
-    std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> clips;
+    // One clip per name asked for, its samples made when first needed.
+    std::map<std::string, AudioClipPtr, std::less<>> clips;
 };
 Cache& TheCache() {
     static Cache cache;
     return cache;
+}
+
+/// The recipe's samples, or none when it cannot make them (out of memory, a sample gone
+/// wrong): whatever would play the clip stays silent.
+std::vector<float> Make(const clip_recipes::Recipe& recipe) {
+    try {
+        return recipe.make(static_cast<float>(recipe.sampleRate));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 }  // namespace
 
 AudioClipPtr AudioClips::Synthesise(std::string_view name) {
     const clip_recipes::Recipe* recipe = FindRecipe(name);
     if (!recipe) return nullptr;
-    // A recipe that cannot make its clip (out of memory, a sample gone wrong) leaves the
-    // clip missing: whatever would play it stays silent.
-    std::vector<float> samples;
-    try {
-        samples = recipe->make(static_cast<float>(recipe->sampleRate));
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    std::vector<float> samples = Make(*recipe);
     if (samples.empty() ||
         !std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
         return nullptr;
@@ -64,27 +80,22 @@ AudioClipPtr AudioClips::Synthesise(std::string_view name) {
 }
 
 AudioClipPtr AudioClips::Get(std::string_view name) {
-    if (!FindRecipe(name)) return nullptr;
+    const clip_recipes::Recipe* recipe = FindRecipe(name);
+    if (!recipe) return nullptr;
     Cache& cache = TheCache();
-    std::promise<AudioClipPtr> made;
-    std::shared_future<AudioClipPtr> clip;
-    {
-        std::lock_guard lock(cache.mutex);
-        auto it = cache.clips.find(name);
-        if (it != cache.clips.end()) {
-            clip = it->second;
-        } else {
-            cache.clips.emplace(std::string(name), made.get_future().share());
-        }
-    }
-    if (clip.valid()) return clip.get();
-    AudioClipPtr fresh = Synthesise(name);
-    made.set_value(fresh);
-    return fresh;
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.clips.find(name);
+    if (it != cache.clips.end()) return it->second;
+    auto clip = std::make_shared<const AudioClip>(
+        recipe->name, recipe->sampleRate,
+        std::function<std::vector<float>()>([recipe] { return Make(*recipe); }));
+    cache.clips.emplace(std::string(name), clip);
+    return clip;
 }
 
 void AudioClips::Prepare(std::vector<std::string> names) {
-    for (const std::string& name : names) Get(name);
+    for (const std::string& name : names)
+        if (AudioClipPtr clip = Get(name)) clip->samples();
 }
 
 std::vector<std::string> AudioClips::Names() {

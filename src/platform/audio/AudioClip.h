@@ -1,6 +1,7 @@
 #pragma once
 // Sound data. Every clip the game plays is synthesised from a named recipe the first
-// time it is asked for, then shared: the game ships no sound files.
+// time its samples are needed (not when a scene names it), then shared: the game ships
+// no sound files.
 //
 //   engine_low, engine_mid, engine_high   engine layers at 50, 100 and 160 Hz firing
 //                                         frequency (seamless loops)
@@ -17,7 +18,9 @@
 //   music_calm, music_lively              music loops for ordinary and fast driving
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +31,16 @@
 class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    /// A clip whose samples are made by `make` the first time they are needed (on whichever
+    /// thread needs them first; another thread asking meanwhile waits for them). Samples
+    /// that are not finite leave the clip empty, so whatever plays it stays silent.
+    AudioClip(std::string name, int sampleRate, std::function<std::vector<float>()> make);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }  ///< Hz
     /// Samples in -1..1.
-    const std::vector<float>& samples() const { return samples_; }
-    std::size_t frames() const { return samples_.size(); }
+    const std::vector<float>& samples() const;
+    std::size_t frames() const { return samples().size(); }
     float length() const;  ///< s
     /// The samples as signed 16-bit values, for devices that take those.
     std::vector<std::int16_t> Pcm16() const;
@@ -41,7 +48,9 @@ public:
 private:
     std::string name_;
     int sampleRate_;
-    std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> make_;
+    mutable std::once_flag made_;
+    mutable std::vector<float> samples_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
@@ -49,9 +58,9 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 /// The named clips of the game.
 class AudioClips {
 public:
-    /// The clip made by the recipe of that name, synthesised on first use and cached for
-    /// the rest of the run; null for a name with no recipe or a recipe that failed. Safe to
-    /// call from any thread.
+    /// The clip made by the recipe of that name, shared for the rest of the run and
+    /// synthesised when its samples are first needed; null for a name with no recipe (a
+    /// recipe that fails leaves its clip empty). Safe to call from any thread.
     static AudioClipPtr Get(std::string_view name);
     /// Runs the recipe afresh, bypassing the cache (benchmarks). Null for an unknown name.
     static AudioClipPtr Synthesise(std::string_view name);

@@ -1,10 +1,18 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <string_view>
+#include <tuple>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/MeshFilter.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -85,7 +93,241 @@ private:
     Vec4 planes_[6];
 };
 
+/// Whether two materials draw the same (their names aside).
+bool SameLook(const Material& a, const Material& b) {
+    return a.color == b.color && a.texture == b.texture && a.emission == b.emission &&
+           a.transparent == b.transparent && a.smoothness == b.smoothness &&
+           a.textureScale == b.textureScale && a.doubleSided == b.doubleSided;
+}
+
+bool SameLooks(const std::vector<Material>& a, const std::vector<Material>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameLook(a[i], b[i])) return false;
+    return true;
+}
+
+/// Whether an animator moves the object or one above it (it would leave its batch
+/// at once).
+bool Animated(const GameObject& go) {
+    for (const GameObject* o = &go; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (dynamic_cast<const Animator*>(c.get())) return true;
+    return false;
+}
+
+/// The nearest object from this one up that carries a rigid body (the physics moves it
+/// as a whole), or null.
+const GameObject* BodyOf(const GameObject& go) {
+    for (const GameObject* o = &go; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (c->type().name == "Rigidbody") return o;
+    return nullptr;
+}
+
+Mat4 LocalMatrix(const Transform& t) {
+    return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(Mat4(1.0f), t.localScale());
+}
+
+const Material& MaterialOf(const std::vector<Material>& mats, std::size_t sub) {
+    return mats.empty() ? kDefaultMaterial : mats[std::min(sub, mats.size() - 1)];
+}
+
+/// Whether two materials can share a batch: all the same but the colour and the texture
+/// scale, which the shader multiplies with the vertex colours and the uv, and which are
+/// multiplied into those instead.
+bool SameBatchLook(const Material& a, const Material& b) {
+    return a.texture == b.texture && a.emission == b.emission && a.transparent == b.transparent &&
+           a.smoothness == b.smoothness && a.doubleSided == b.doubleSided;
+}
+
+/// What sorts pieces into batches: the rigid body or the square of ground, the look but its colour
+/// and texture scale (multiplied into the uv), the shadow flags.
+using BatchKey = std::tuple<const Transform*, int, int, std::string, float, float, float, float,
+                            bool, bool, bool>;
+
+BatchKey KeyOf(const Transform* body, int cx, int cz, const Material& m, bool receive, bool cast) {
+    return {body,          cx,           cz,           m.texture,
+            m.emission.r,  m.emission.g, m.emission.b, m.smoothness,
+            m.doubleSided, receive,      cast};
+}
+
 }  // namespace
+
+void StaticBatches::Clear() {
+    scene_ = nullptr;
+    members_.clear();
+    batches_.clear();
+    covered_.clear();
+    leftOut_.clear();
+}
+
+bool StaticBatches::StillAsJoined(const Member& m) const {
+    const MeshRenderer* r = m.renderer.get();
+    if (!r || !r->isActiveAndEnabled()) return false;
+    const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    if (!filter || filter->mesh != m.mesh || m.mesh->version != m.version) return false;
+    if (r->receiveShadows != m.receiveShadows || r->castShadows != m.castShadows) return false;
+    const Transform* t = &r->transform();
+    for (const auto& [joined, changes] : m.chain) {
+        if (t != joined || t->changeCount() != changes) return false;
+        t = t->parent();
+    }
+    if (t != m.body) return false;  // moved to another parent
+    return SameLooks(r->drawnMaterials(), m.materials);
+}
+
+void StaticBatches::Build(const Scene& scene, MeshSummaries& summaries) {
+    Clear();
+    scene_ = &scene;
+    std::map<BatchKey, int> found;
+    for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (leftOut_.contains(r) || !r->isActiveAndEnabled()) continue;
+        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
+        const Mesh& mesh = *filter->mesh;
+        if (mesh.vertices.size() > kMaxVertices) continue;
+        const MeshSummary& summary = summaries.Of(filter->mesh);
+        if (!summary.indexCount) continue;
+        const std::vector<Material>& mats = r->drawnMaterials();
+        bool solid = true;
+        for (std::size_t s = 0; s < summary.subMeshes.size(); ++s)
+            if (MaterialOf(mats, s).blended()) solid = false;
+        if (!solid || Animated(r->gameObject())) continue;
+        const GameObject* bodyObject = BodyOf(r->gameObject());
+        const Transform* body = bodyObject ? &bodyObject->transform() : nullptr;
+        Member m;
+        Mat4 model(1.0f);
+        for (const Transform* t = &r->transform(); t != body; t = t->parent()) {
+            m.chain.emplace_back(t, t->changeCount());
+            model = LocalMatrix(*t) * model;
+        }
+        // The box round the turned bounds, in world space.
+        const Vec3 centre = Vec3(model * Vec4(summary.centre, 1.0f));
+        const Vec3 half = (summary.boundsMax - summary.boundsMin) * 0.5f;
+        const Mat3 turn(model);
+        const Vec3 extent =
+            glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
+        if (!body && std::max(extent.x, extent.z) * 2.0f > kCell) continue;
+        const int cx = body ? 0 : static_cast<int>(std::floor(centre.x / kCell));
+        const int cz = body ? 0 : static_cast<int>(std::floor(centre.z / kCell));
+        const int index = static_cast<int>(members_.size());
+        m.body = body;
+        m.renderer = Ref<MeshRenderer>(const_cast<MeshRenderer*>(r));
+        m.key = r;
+        m.mesh = filter->mesh;
+        m.version = mesh.version;
+        m.model = model;
+        m.materials = mats;
+        m.receiveShadows = r->receiveShadows;
+        m.castShadows = r->castShadows;
+        for (std::size_t s = 0; s < summary.subMeshes.size(); ++s) {
+            if (!summary.subMeshes[s].count) continue;
+            const Material& mat = MaterialOf(mats, s);
+            auto [it, fresh] =
+                found.try_emplace(KeyOf(body, cx, cz, mat, r->receiveShadows, r->castShadows),
+                                  static_cast<int>(batches_.size()));
+            if (fresh) {
+                Batch b;
+                b.material = mat;
+                b.material.name = "Batch";
+                b.material.color = Color::White();
+                b.material.textureScale = Vec2(1.0f);
+                b.receiveShadows = r->receiveShadows;
+                b.castShadows = r->castShadows;
+                b.body = Ref<Transform>(const_cast<Transform*>(body));
+                b.hasBody = body != nullptr;
+                batches_.push_back(std::move(b));
+            }
+            Batch& b = batches_[it->second];
+            if (b.members.empty() || b.members.back() != index) b.members.push_back(index);
+            if (m.batches.empty() || m.batches.back() != it->second)
+                m.batches.push_back(it->second);
+        }
+        members_.push_back(std::move(m));
+        covered_.insert(r);
+    }
+    for (Batch& b : batches_) Join(b, summaries);
+}
+
+// Copies the pieces of the batch's members that draw with its look into one mesh, in
+// world space, each piece's material colour multiplied into its vertex colours and its
+// texture scale into its uv; the
+// triangles of a mirrored piece are turned round so all face the same way.
+void StaticBatches::Join(Batch& b, MeshSummaries& summaries) {
+    ++joins_;
+    b.dirty = false;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Batch";
+    Vec3 lo(1e30f), hi(-1e30f);
+    std::vector<std::uint32_t> remap;
+    for (int index : b.members) {
+        const Member& m = members_[index];
+        const Mesh& src = *m.mesh;
+        const MeshSummary& summary = summaries.Of(m.mesh);
+        const Mat3 normalMat = glm::inverseTranspose(Mat3(m.model));
+        const bool mirrored = glm::determinant(Mat3(m.model)) < 0.0f;
+        for (std::size_t s = 0; s < summary.subMeshes.size(); ++s) {
+            const Mesh::SubMesh& sub = summary.subMeshes[s];
+            const Material& mat = MaterialOf(m.materials, s);
+            if (!sub.count || !SameBatchLook(mat, b.material)) continue;
+            // Each piece gets its own copies of the vertices it uses (a vertex shared with
+            // a piece of another colour takes that colour there).
+            remap.assign(src.vertices.size(), ~0u);
+            auto vertex = [&](std::uint32_t i) {
+                if (remap[i] != ~0u) return remap[i];
+                remap[i] = static_cast<std::uint32_t>(mesh->vertices.size());
+                const Vec3 p = Vec3(m.model * Vec4(src.vertices[i], 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+                mesh->vertices.push_back(p);
+                mesh->normals.push_back(normalMat *
+                                        (i < src.normals.size() ? src.normals[i] : math::kUp));
+                mesh->uv.push_back((i < src.uv.size() ? src.uv[i] : Vec2(0.0f)) * mat.textureScale);
+                const Color c = i < src.colors.size() ? src.colors[i] : Color::White();
+                mesh->colors.push_back(
+                    {c.r * mat.color.r, c.g * mat.color.g, c.b * mat.color.b, c.a * mat.color.a});
+                return remap[i];
+            };
+            for (std::uint32_t t = sub.first; t + 2 < sub.first + sub.count; t += 3) {
+                const std::uint32_t a = vertex(src.indices[t]), c = vertex(src.indices[t + 1]),
+                                    d = vertex(src.indices[t + 2]);
+                mesh->indices.push_back(a);
+                mesh->indices.push_back(mirrored ? d : c);
+                mesh->indices.push_back(mirrored ? c : d);
+            }
+        }
+    }
+    b.indexCount = static_cast<std::uint32_t>(mesh->indices.size());
+    b.boundsMin = b.indexCount ? lo : Vec3(0.0f);
+    b.boundsMax = b.indexCount ? hi : Vec3(0.0f);
+    b.mesh = b.indexCount ? std::move(mesh) : nullptr;
+}
+
+void StaticBatches::Update(const Scene& scene, MeshSummaries& summaries) {
+    if (scene_ != &scene) {
+        leftOut_.clear();
+        Build(scene, summaries);
+        return;
+    }
+    bool changed = false;
+    for (Member& m : members_) {
+        if (!m.alive || StillAsJoined(m)) continue;
+        m.alive = false;
+        changed = true;
+        leftOut_.insert(m.key);
+        covered_.erase(m.key);
+        for (int bi : m.batches) {
+            Batch& b = batches_[bi];
+            std::erase(b.members, static_cast<int>(&m - members_.data()));
+            b.dirty = true;
+        }
+    }
+    if (!changed) return;
+    for (Batch& b : batches_)
+        if (b.dirty) Join(b, summaries);
+}
 
 const MeshSummary& MeshSummaries::Of(const std::shared_ptr<Mesh>& mesh) {
     Entry& e = entries_[mesh.get()];
@@ -138,7 +380,7 @@ Mat4 ShadowViewProj(const Vec3& sunDir, const Vec3& camPos, const Vec3& camForwa
 }
 
 void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summaries,
-                   DrawList& out) {
+                   DrawList& out, StaticBatches* batches) {
     out.Clear();
     if (const RenderSettings* look = scene.FindService<RenderSettings>()) out.look = look;
     out.hasCamera = true;
@@ -177,7 +419,27 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
     const Frustum view(out.viewProj);
     const Frustum shadowVolume(out.shadowViewProj);
     std::unordered_map<const Mesh*, int> meshIndex;
+    if (batches) {
+        batches->Update(scene, summaries);
+        for (const StaticBatches::Batch& b : batches->batches()) {
+            if (!b.mesh || (b.hasBody && !b.body)) continue;
+            const Mat4 world = b.hasBody ? b.body->localToWorldMatrix() : Mat4(1.0f);
+            const bool seen = view.MayContain(world, b.boundsMin, b.boundsMax);
+            const bool casts = out.shadows && b.castShadows &&
+                               shadowVolume.MayContain(world, b.boundsMin, b.boundsMax);
+            if (!seen && !casts) continue;
+            const int mesh = static_cast<int>(out.meshes.size());
+            out.meshes.push_back({b.mesh, b.indexCount});
+            const float distance = math::Distance(
+                Vec3(world * Vec4((b.boundsMin + b.boundsMax) * 0.5f, 1.0f)), camPos);
+            const DrawItem item{mesh,  0,        b.indexCount,     &b.material,
+                                world, distance, b.receiveShadows, b.castShadows};
+            if (seen) out.opaque.push_back(item);
+            if (casts) out.shadowCasters.push_back(item);
+        }
+    }
     for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (batches && batches->Covers(r)) continue;
         const MeshFilter* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
         const MeshSummary& summary = summaries.Of(filter->mesh);

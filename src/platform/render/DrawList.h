@@ -8,18 +8,23 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Mesh.h"
+#include "platform/core/Ref.h"
 #include "platform/math/Math.h"
+#include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 
 class Camera;
 class Light;
+class MeshRenderer;
 class Scene;
 class ScreenEffect;
-struct Material;
+class Transform;
 
 /// What the renderer needs to know of a mesh's arrays.
 struct MeshSummary {
@@ -104,11 +109,83 @@ struct DrawList {
     void Clear();
 };
 
+/// Scenery merged into few meshes, so a track of hundreds of posts, trees, kerbs and
+/// stands costs a few dozen draw calls. Renderers whose surfaces are all solid, whose mesh
+/// is small and that no animator moves are joined into one mesh per look (material but
+/// its colour and texture scale, which go into the vertices; shadow flags) per square of
+/// ground kCell metres wide, so culling still leaves out the squares out of view. The
+/// parts of a rigid body (a car's body panels, lamps, glass) are joined in the body's own
+/// space instead, one mesh per look drawn where the body is. Every frame each joined
+/// renderer is checked against what it was when joined (still active, no transform
+/// between it and the world or its body changed, same mesh, materials and shadow flags);
+/// one that changed (a wheel that turns, a lamp that lights, a tree that fades out of the
+/// way) is left out from then on and drawn alone, and its batches are joined again
+/// without it, so the picture is always that of the scene as it stands.
+class StaticBatches {
+public:
+    static constexpr float kCell = 200.0f;  ///< m, side of a square of ground
+    /// A mesh with more vertices than this, or wider than a square, is drawn alone (joining
+    /// it saves nothing and would make its square's bounds as big as it is).
+    static constexpr std::size_t kMaxVertices = 20000;
+
+    /// Brings the batches up to date with the scene (joined the first time it is seen).
+    void Update(const Scene& scene, MeshSummaries& summaries);
+    /// Whether the renderer is drawn as part of a batch (and not on its own).
+    bool Covers(const MeshRenderer* r) const { return covered_.contains(r); }
+    /// Forgets the scene's batches (it is going away).
+    void Clear();
+
+    struct Batch {
+        std::shared_ptr<Mesh> mesh;  ///< in world space, or in the body's space
+        Material material;
+        bool receiveShadows = true;
+        bool castShadows = true;
+        /// The rigid body's transform whose parts these are; null for world space.
+        Ref<Transform> body;
+        bool hasBody = false;
+        Vec3 boundsMin{0.0f}, boundsMax{0.0f};  ///< m, in the mesh's space
+        std::uint32_t indexCount = 0;
+        std::vector<int> members;  ///< indices into members_
+        bool dirty = true;         ///< to be joined again
+    };
+    const std::vector<Batch>& batches() const { return batches_; }
+    /// How many times a batch was joined (again), for tests and benchmarks.
+    int joins() const { return joins_; }
+
+private:
+    struct Member {
+        Ref<MeshRenderer> renderer;
+        const MeshRenderer* key = nullptr;
+        std::shared_ptr<Mesh> mesh;
+        std::uint64_t version = 0;
+        /// The transforms from the renderer's up to the world or its body (not included),
+        /// each with its change count when joined.
+        std::vector<std::pair<const Transform*, std::uint32_t>> chain;
+        const Transform* body = nullptr;
+        Mat4 model{1.0f};  ///< the renderer's space to the batch's
+        std::vector<Material> materials;
+        bool receiveShadows = true, castShadows = true;
+        std::vector<int> batches;  ///< the batches its pieces are in
+        bool alive = true;
+    };
+    void Build(const Scene& scene, MeshSummaries& summaries);
+    bool StillAsJoined(const Member& m) const;
+    void Join(Batch& b, MeshSummaries& summaries);
+
+    const Scene* scene_ = nullptr;
+    std::vector<Member> members_;
+    std::vector<Batch> batches_;
+    std::unordered_set<const MeshRenderer*> covered_;
+    std::unordered_set<const MeshRenderer*> leftOut_;  ///< changed once: drawn alone
+    int joins_ = 0;
+};
+
 /// Fills `out` with what `camera` sees of the scene (active objects and enabled
 /// components only). A surface whose bounds lie wholly outside the camera's view is left
 /// out, and a shadow caster wholly outside the shadow volume.
+/// With `batches`, static scenery is drawn from its batches (see StaticBatches).
 void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summaries,
-                   DrawList& out);
+                   DrawList& out, StaticBatches* batches = nullptr);
 
 /// Orthographic volume round the part of the view nearest the camera, seen from a
 /// light shining along `sunDir`, snapped to whole texels of a `mapSize` shadow map.

@@ -765,6 +765,7 @@ unsigned SceneRenderer::TextureId(const std::string& name) {
 }
 
 void SceneRenderer::SceneUnloading(Scene&) {
+    batches_.Clear();
     if (backend_->ready) backend_->ForgetDeadMeshes();
     meshSummaries_.ForgetDead();
 }
@@ -790,7 +791,8 @@ void SceneRenderer::Render(Scene& scene) {
     if (width <= 0 || height <= 0) return;
 
     if (const Camera* camera = ViewCamera(scene))
-        BuildDrawList(scene, *camera, meshSummaries_, drawList_);
+        BuildDrawList(scene, *camera, meshSummaries_, drawList_,
+                      batchScenery ? &batches_ : nullptr);
     else
         drawList_.Clear();
     const bool smooth = antiAliasing && (multisampleInSoftware || !backend_->software);

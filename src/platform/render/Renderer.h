@@ -60,12 +60,17 @@ public:
     /// the main camera (a track's picture for the menu is taken from its own viewpoint).
     /// A scene without such a camera is drawn from the main camera, with one log line.
     std::string viewObject;
+    /// Whether static scenery is drawn from merged batches (see StaticBatches); off, every
+    /// renderer is drawn on its own (to compare the two pictures).
+    bool batchScenery = true;
+    const StaticBatches& staticBatches() const { return batches_; }
 
 private:
     const Camera* ViewCamera(const Scene& scene);
     struct Backend;
     std::unique_ptr<Backend> backend_;
     MeshSummaries meshSummaries_;
+    StaticBatches batches_;
     DrawList drawList_;
     RenderStats stats_;
     RenderStats lastDrawn_;
