@@ -23,6 +23,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/replay/Replay.h"
+#include "platform/replay/ReplayPlayer.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -381,6 +382,43 @@ int RunApp(const AppOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     auto last = started;
     FramePacer pacer;
+    // Watched with the viewer's controls, the replay runs its recorded frames at the
+    // viewer's pace; the frame limit then counts real frames of watching.
+    if (!options.replayControlFile.empty()) {
+        if (!options.replay) {
+            Complain("--replay-controls: needs a --replay to watch");
+            return kExitBadStart;
+        }
+        Result<std::vector<ReplayControl>> controls = ReadReplayControls(options.replayControlFile);
+        if (!controls) {
+            Complain(controls.error());
+            return kExitBadStart;
+        }
+        ReplayPlayer player(engine, scenes, options.replay);
+        player.afterFrame = [&] { trace.Row(engine, watches); };
+        const std::int64_t realLimit = FrameLimit(options);
+        std::size_t next = 0;
+        while (!engine.quitRequested() && (realLimit < 0 || frames < realLimit)) {
+            ++frames;
+            for (; next < controls->size() && (*controls)[next].frame <= frames; ++next)
+                if (Result<void> r = ApplyReplayControl(player, (*controls)[next]); !r) {
+                    Complain(r.error());
+                    return kExitBadStart;
+                }
+            // Headless, a viewer held with no control left would wait for ever.
+            if ((player.atEnd() || (player.paused && options.headless)) && next == controls->size())
+                break;
+            player.RealFrame();
+            if (!options.headless) {
+                if (options.seconds >= 0.0f &&
+                    std::chrono::duration<float>(std::chrono::steady_clock::now() - started)
+                            .count() >= options.seconds)
+                    break;
+                pacer.Wait(FrameRateCap(engine));
+            }
+        }
+        limit = 0;
+    }
     while (!engine.quitRequested() && (limit < 0 || frames < limit)) {
         float dt = frameTimes ? (*frameTimes)[static_cast<std::size_t>(frames)] : options.dt;
         if (!options.headless) {

@@ -47,6 +47,8 @@ struct AppOptions {
     /// The drive --replay plays, read and checked at start-up: the run drives it frame by
     /// frame with its frame times.
     std::shared_ptr<const ReplayDrive> replay;
+    /// Scripted use of the replay viewer's controls (--replay-controls).
+    std::string replayControlFile;
     /// Whether a GL context is needed even when headless (screenshots).
     bool wantsGraphics() const { return !headless || !screenshots.empty(); }
 };

@@ -164,6 +164,13 @@ const std::vector<Option>& Options() {
              o.replayFile = v;
              return {};
          }},
+        {"--replay-controls", "FILE",
+         "with --replay: pause, speed and timeline jumps of the viewer, as JSON lines",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a file of viewer controls";
+             o.replayControlFile = v;
+             return {};
+         }},
         {"--gles", nullptr, "ask for an OpenGL ES 3.0 context",
          [](AppOptions& o, const std::string&) { return Flag(&AppOptions::gles, o); }},
         {"--fullscreen", nullptr, "start in full screen (F11 switches)",

@@ -1,0 +1,200 @@
+// Watching a recorded drive with the viewer's controls: pauses, speeds and jumps on the
+// timeline (driving again from the start when the jump goes back) never change the
+// drive. Every recorded frame the viewer runs gives the same trace row as the same frame
+// of a plain replay, and a jump to a time ends on the state a plain replay has there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scenarios/GameRun.h"
+
+namespace {
+
+const std::vector<std::string> kWatches = {"--watch", "Araba1:Transform.position",
+                                           "--watch", "Araba1:Transform.eulerAngles",
+                                           "--watch", "HUD/Gosterge/HizText:Text.text"};
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+/// Trace rows after the heading, with the frame number each begins with.
+std::vector<std::pair<long, std::string>> Rows(const std::string& text) {
+    std::vector<std::pair<long, std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) rows.emplace_back(std::stol(line), line);
+    return rows;
+}
+
+struct Watched {
+    GameRun run;
+    std::vector<std::pair<long, std::string>> rows;
+};
+
+Watched Watch(const std::string& replay, const std::string& controls) {
+    const std::string dir = MakeTempDir();
+    std::vector<std::string> args = {"--headless", "--replay", replay, "--trace",
+                                     dir + "/trace.csv"};
+    if (!controls.empty()) {
+        Write(dir + "/controls.jsonl", controls);
+        args.insert(args.end(), {"--replay-controls", dir + "/controls.jsonl"});
+    }
+    args.insert(args.end(), kWatches.begin(), kWatches.end());
+    Watched w;
+    w.run = RunGame(args);
+    w.rows = Rows(ReadTextFile(dir + "/trace.csv"));
+    return w;
+}
+
+/// A 20 s stretch of the demo lap on Pist1, recorded once for every test here.
+const std::string& RecordedDrive() {
+    static const std::string file = [] {
+        const std::string profile = MakeTempDir();
+        const GameRun run = RunGame({"--headless", "--scene", "1", "--input",
+                                     RepoPath("assets/demo/pist1_demo.jsonl"), "--seconds", "20",
+                                     "--profile-dir", profile});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return profile + "/last-drive.replay";
+    }();
+    return file;
+}
+
+struct Viewing {
+    const char* what;
+    std::string controls;
+    long lastFrame;  ///< the recorded frame the viewing ends on (the drive has 1200)
+};
+
+TEST(ReplayViewer, PausesSpeedsAndJumpsShowTheRecordedDrive) {
+    const Watched plain = Watch(RecordedDrive(), "");
+    ASSERT_EQ(plain.run.exitCode, 0) << plain.run.err;
+    ASSERT_EQ(plain.rows.size(), 1200u);
+    std::map<long, std::string> byFrame(plain.rows.begin(), plain.rows.end());
+
+    const Viewing viewings[] = {
+        {"watched through at each speed in turn",
+         R"({"frame": 1, "speed": 0.25})"
+         "\n"
+         R"({"frame": 200, "speed": 4})"
+         "\n"
+         R"({"frame": 260, "speed": 1})"
+         "\n",
+         1200},
+        {"paused and played again",
+         R"({"frame": 90, "pause": true})"
+         "\n"
+         R"({"frame": 150, "pause": false})"
+         "\n",
+         1200},
+        {"a jump back to a time, paused there",
+         R"({"frame": 1, "speed": 4})"
+         "\n"
+         R"({"frame": 200, "seek": 5.0})"
+         "\n"
+         R"({"frame": 200, "pause": true})"
+         "\n"
+         R"({"frame": 240, "pause": true})"
+         "\n",
+         300},
+        {"a jump ahead while paused, then back to the start and on to the end",
+         R"({"frame": 10, "pause": true})"
+         "\n"
+         R"({"frame": 11, "seek": 12.5})"
+         "\n"
+         R"({"frame": 12, "seek": 0})"
+         "\n"
+         R"({"frame": 13, "pause": false})"
+         "\n"
+         R"({"frame": 14, "speed": 4})"
+         "\n",
+         1200},
+        {"a jump past the end stops at the last frame",
+         R"({"frame": 3, "seek": 500})"
+         "\n"
+         R"({"frame": 3, "pause": true})"
+         "\n"
+         R"({"frame": 4, "pause": true})"
+         "\n",
+         1200},
+    };
+    for (const Viewing& v : viewings) {
+        SCOPED_TRACE(v.what);
+        const Watched w = Watch(RecordedDrive(), v.controls);
+        ASSERT_EQ(w.run.exitCode, 0) << w.run.err;
+        ASSERT_FALSE(w.rows.empty());
+        for (const auto& [frame, row] : w.rows) {
+            ASSERT_TRUE(byFrame.count(frame)) << row;
+            ASSERT_EQ(row, byFrame[frame]);
+        }
+        EXPECT_EQ(w.rows.back().first, v.lastFrame);
+    }
+}
+
+TEST(ReplayViewer, AJumpBackDrivesAgainFromTheStartEveryTime) {
+    // Jumping to the same time three times, from ahead of it each time, ends on the same
+    // state as playing straight there: nothing of the drive so far is left over.
+    const Watched plain = Watch(RecordedDrive(), "");
+    ASSERT_EQ(plain.run.exitCode, 0) << plain.run.err;
+    const Watched w = Watch(RecordedDrive(), R"({"frame": 1, "speed": 4})"
+                                             "\n"
+                                             R"({"frame": 150, "seek": 6.0})"
+                                             "\n"
+                                             R"({"frame": 250, "seek": 6.0})"
+                                             "\n"
+                                             R"({"frame": 350, "seek": 6.0})"
+                                             "\n"
+                                             R"({"frame": 350, "pause": true})"
+                                             "\n"
+                                             R"({"frame": 351, "pause": true})"
+                                             "\n");
+    ASSERT_EQ(w.run.exitCode, 0) << w.run.err;
+    ASSERT_FALSE(w.rows.empty());
+    EXPECT_EQ(w.rows.back().first, 360);  // 6 s of 60 Hz frames
+    EXPECT_EQ(w.rows.back().second, plain.rows[359].second);
+    std::size_t atSix = 0;
+    for (const auto& [frame, row] : w.rows) atSix += frame == 360;
+    // Once on the way out at 4x, then once at the end of each jump.
+    EXPECT_EQ(atSix, 4u);
+}
+
+struct BadControls {
+    const char* what;
+    std::string text;
+    const char* message;
+};
+
+TEST(ReplayViewer, ControlsItCannotFollowAreRefusedWithTheirLine) {
+    const BadControls cases[] = {
+        {"not JSON", "pause\n", ":1: expected"},
+        {"no frame", R"({"pause": true})", ":1: expected"},
+        {"frame zero", R"({"frame": 0, "pause": true})", ":1: expected"},
+        {"frames going back",
+         R"({"frame": 5, "pause": true})"
+         "\n"
+         R"({"frame": 4, "pause": false})",
+         ":2: the frames must not go back"},
+        {"a speed of nothing", R"({"frame": 1, "speed": 0})", ":1: expected \"pause\""},
+        {"a time before the start", R"({"frame": 1, "seek": -1})", ":1: expected \"pause\""},
+        {"an unknown control", R"({"frame": 1, "rewind": true})", ":1: expected \"pause\""},
+    };
+    for (const BadControls& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Watched w = Watch(RecordedDrive(), c.text);
+        EXPECT_EQ(w.run.exitCode, 2) << w.run.err;
+        EXPECT_NE(w.run.err.find(c.message), std::string::npos) << w.run.err;
+    }
+    const GameRun alone = RunGame({"--headless", "--scene", "1", "--frames", "5",
+                                   "--replay-controls", RepoPath("README.md")});
+    EXPECT_EQ(alone.exitCode, 2);
+    EXPECT_NE(alone.err.find("needs a --replay"), std::string::npos) << alone.err;
+}
+
+}  // namespace
