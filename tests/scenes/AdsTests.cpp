@@ -9,6 +9,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreSystem.h"
@@ -346,6 +347,42 @@ TEST_F(HouseCloseTest, TheCloseButtonAppearsAfterThreeSecondsAndOnlyAPressOnItCl
     fx.Step();
     EXPECT_FALSE(input.pointerHeld());
     EXPECT_EQ(ads.shown(), 1);
+}
+
+/// Counts the back-key presses the scene's own components see (the track's way home).
+class BackKeyWatcher final : public Component {
+public:
+    int seen = 0;
+    void OnFrame() override { seen += Input::GetKeyDown(KeyCode::Escape) ? 1 : 0; }
+};
+KORAVEN_COMPONENT(BackKeyWatcher);
+
+TEST_F(HouseCloseTest, TheBackKeyClosesTheAdOnceItsCloseButtonShowsAndGoesNoFurther) {
+    auto* watcher = fx.Add<BackKeyWatcher>(fx.Make("Pist"));
+    const auto ad = ads.CreateInterstitial(kUnits.returnInterstitial);
+    ad->Request();
+    fx.Simulate(1.6f);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    fx.Step();
+    ASSERT_TRUE(ads.showingFullScreen());
+    const auto pressBack = [&] {
+        input.SetKey(KeyCode::Escape, true);
+        fx.Step();
+        input.SetKey(KeyCode::Escape, false);
+        fx.Step();
+    };
+    fx.Simulate(1.0f);
+    pressBack();  // before the close button: the ad stays
+    EXPECT_TRUE(ads.showingFullScreen());
+    EXPECT_TRUE(fx.engine.paused());
+    fx.Simulate(2.5f);
+    pressBack();
+    EXPECT_FALSE(ads.showingFullScreen());
+    EXPECT_FALSE(fx.engine.paused());
+    EXPECT_EQ(watcher->seen, 0) << "the press that closed the ad also reached the scene";
+    pressBack();  // with the ad gone, the back key is the scene's again
+    EXPECT_EQ(watcher->seen, 1);
 }
 
 }  // namespace

@@ -219,6 +219,13 @@ void SimulatedAdService::ReadCloseButton() {
         closePress_ = kNoPress;
         return;
     }
+    // Once the close button shows, the back key closes the ad too, as a phone's back key
+    // does; that press goes no further (the scene beneath stays still for this frame).
+    if (input->keyDown(KeyCode::Escape)) {
+        closePress_ = kNoPress;
+        core_->Close(false, /*holdToFrameEnd=*/true);
+        return;
+    }
     const float h = static_cast<float>(engine()->screen.height);
     for (const InputSystem::PointerPress& press : input->pointerPresses()) {
         const int id = press.finger ? press.fingerId : PointerEventData::kMouse;

@@ -126,7 +126,9 @@ struct SimulatedAdService::Core {
         }
     }
 
-    void Close(bool completed) {
+    /// `holdToFrameEnd`: the world stays still to the end of this frame, so the key that
+    /// closed the ad does not also act on the scene beneath it.
+    void Close(bool completed, bool holdToFrameEnd = false) {
         if (!showing) return;
         const Showing s = *showing;
         showing.reset();
@@ -142,6 +144,15 @@ struct SimulatedAdService::Core {
         Finish(s.video, s.unit, s.behaviour, completed);
         // Only the ad's own hold goes: a pause the player asked for meanwhile (the window
         // lost focus under the ad) stays.
-        if (Engine* e = owner->engine()) e->HoldPause(this, false);
+        Engine* e = owner->engine();
+        if (!e) return;
+        if (!holdToFrameEnd) {
+            e->HoldPause(this, false);
+            return;
+        }
+        e->AtEndOfFrame([e, weak = std::weak_ptr<Core>(owner->core_)] {
+            const auto core = weak.lock();
+            if (core && !core->showing) e->HoldPause(core.get(), false);
+        });
     }
 };
