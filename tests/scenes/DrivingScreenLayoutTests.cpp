@@ -14,40 +14,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/Ayarlar.h"
+#include "support/GameScenes.h"
+#include "support/LayoutBoxes.h"
 #include "support/SceneFixture.h"
 
 namespace {
-
-std::string Assets() {
-    const char* root = std::getenv("KORAVEN_ROOT");
-    return std::string(root && *root ? root : ".") + "/assets";
-}
-
-struct Box {
-    std::string path;
-    Rect rect;  ///< px, origin bottom-left
-};
-
-bool Overlap(const Rect& a, const Rect& b) {
-    // Touching edges is not covering.
-    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-}
-
-std::string Show(const Rect& r) {
-    return "[" + std::to_string(static_cast<int>(r.x)) + ", " +
-           std::to_string(static_cast<int>(r.y)) + ", " +
-           std::to_string(static_cast<int>(r.width)) + " x " +
-           std::to_string(static_cast<int>(r.height)) + "]";
-}
-
-/// Every active pressable element under the root objects named (a control).
-void CollectControls(GameObject& go, std::vector<Box>& out) {
-    if (!go.activeInHierarchy()) return;
-    if (go.GetComponent<Button>())
-        if (auto* rect = go.GetComponent<RectTransform>())
-            out.push_back({go.Path(), rect->worldRect()});
-    for (const auto& child : go.children()) CollectControls(*child, out);
-}
 
 class DrivingScreenLayout : public ::testing::TestWithParam<std::tuple<std::tuple<int, int>, int>> {
 };
@@ -61,9 +32,9 @@ TEST_P(DrivingScreenLayout, NoControlCoversAnotherOrTheDashboard) {
     fx.engine.screen.width = width;
     fx.engine.screen.height = height;
     ayarlar::Yaz(ayarlar::KontrolBoyutu, controlSize);
-    auto prefabs = std::make_shared<PrefabLibrary>(Assets() + "/prefabs");
+    auto prefabs = std::make_shared<PrefabLibrary>(GameAssets() + "/prefabs");
     Result<std::unique_ptr<Scene>> loaded =
-        LoadSceneFromFile(Assets() + "/scenes/pist1.json", prefabs, 1);
+        LoadSceneFromFile(GameAssets() + "/scenes/pist1.json", prefabs, 1);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     fx.engine.SetScene(std::move(loaded.value()));
     fx.Step(2);

@@ -16,35 +16,10 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameScenes.h"
+#include "support/LayoutBoxes.h"
 #include "support/SceneFixture.h"
 
 namespace {
-
-struct Box {
-    std::string path;
-    Rect rect;  ///< px, origin bottom-left
-};
-
-bool Overlap(const Rect& a, const Rect& b) {
-    // Touching edges is not covering.
-    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-}
-
-std::string Show(const Rect& r) {
-    return "[" + std::to_string(static_cast<int>(r.x)) + ", " +
-           std::to_string(static_cast<int>(r.y)) + ", " +
-           std::to_string(static_cast<int>(r.width)) + " x " +
-           std::to_string(static_cast<int>(r.height)) + "]";
-}
-
-/// Every active pressable element under `go` (a control).
-void CollectControls(GameObject& go, std::vector<Box>& out) {
-    if (!go.activeInHierarchy()) return;
-    if (go.GetComponent<Button>())
-        if (auto* rect = go.GetComponent<RectTransform>())
-            out.push_back({go.Path(), rect->worldRect()});
-    for (const auto& child : go.children()) CollectControls(*child, out);
-}
 
 class MenuLayout : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
