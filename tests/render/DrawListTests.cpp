@@ -278,6 +278,11 @@ TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
              t.scene().Find("Mavi")->GetComponent<MeshRenderer>()->materials()[0].color =
                  Color::Green();
          }},
+        {"a shiny box starts to glow",
+         [](DrawListTest& t) {
+             t.scene().Find("Parlak")->GetComponent<MeshRenderer>()->materials()[0].emission = {
+                 0.8f, 0.2f, 0.1f, 1.0f};
+         }},
         {"a box fades",
          [](DrawListTest& t) {
              t.scene().Find("Mavi")->GetComponent<MeshRenderer>()->materials()[0].color.a = 0.4f;
@@ -301,7 +306,7 @@ TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
         DrawListTest& t = *this;
         // A fresh scene for each case.
         for (const char* name :
-             {"Kirmizi", "Mavi", "Aynali", "Cocuk", "Kok", "Uzak", "IkiRenk", "Gunes"})
+             {"Kirmizi", "Mavi", "Aynali", "Cocuk", "Kok", "Uzak", "IkiRenk", "Parlak", "Gunes"})
             if (GameObject* go = scene().Find(name)) scene().Destroy(go);
         Step();
         Sun();
@@ -324,6 +329,11 @@ TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
         mesh.subMeshes = {{0, half},
                           {half, static_cast<std::uint32_t>(mesh.indices.size()) - half}};
         two->SetMaterials({red, blue});
+        // Shine and glow of its own: drawn in the same batch as the matt red and blue ones.
+        Box("Parlak", {3, 1, 11},
+            Material{.color = Color::White(),
+                     .emission = {0.2f, 0.3f, 0.0f, 1.0f},
+                     .smoothness = 0.95f});
 
         StaticBatches batches;
         DrawList joined, alone;
@@ -334,6 +344,9 @@ TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
         };
         compare();
         EXPECT_LT(joined.opaque.size(), alone.opaque.size()) << "the boxes are joined";
+        // Untextured on either side of x = 0 (two squares of ground), the textured box, the
+        // far square.
+        EXPECT_EQ(batches.batches().size(), 4u) << "shine and glow do not split batches";
         c.change(t);
         compare();
         compare();  // once joined again, it stays right

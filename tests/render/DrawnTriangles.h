@@ -67,6 +67,14 @@ inline std::vector<Triangle> Triangles(const DrawList& list, const std::vector<D
                          .smoothness = m.smoothness,
                          .doubleSided = m.doubleSided,
                          .receiveShadows = item.receiveShadows};
+            // A joined mesh adds each vertex's own shine and glow to its material's (the
+            // shader takes the triangle's last corner's).
+            if (mesh.surfaces.size() == mesh.vertices.size()) {
+                const Vec4& own = mesh.surfaces[mesh.indices[t + 2]];
+                tri.smoothness += own.x;
+                tri.emission = {m.emission.r + own.y, m.emission.g + own.z, m.emission.b + own.w,
+                                m.emission.a};
+            }
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t i = mesh.indices[t + (mirrored && k ? 3 - k : k)];
                 Corner& c = tri.corners[k];

@@ -20,6 +20,10 @@ struct Mesh {
     std::vector<Vec4> tangents;
     std::vector<Color> colors;
     std::vector<Vec2> uv;
+    /// Per-vertex shine and glow added to the material's: smoothness, then emission
+    /// (r, g, b). Empty for nearly every mesh; joined scenery carries each piece's own here,
+    /// so pieces of different shine share one draw.
+    std::vector<Vec4> surfaces;
     std::vector<std::uint32_t>
         indices;  ///< triangles, three per face, counter-clockwise seen from outside
     /// Index ranges drawn with the renderer's materials in order (empty: one range, all).
@@ -38,6 +42,7 @@ struct Mesh {
         tangents.clear();
         colors.clear();
         uv.clear();
+        surfaces.clear();
         indices.clear();
         subMeshes.clear();
         MarkChanged();

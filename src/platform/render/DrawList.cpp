@@ -134,23 +134,21 @@ const Material& MaterialOf(const std::vector<Material>& mats, std::size_t sub) {
     return mats.empty() ? kDefaultMaterial : mats[std::min(sub, mats.size() - 1)];
 }
 
-/// Whether two materials can share a batch: all the same but the colour and the texture
-/// scale, which the shader multiplies with the vertex colours and the uv, and which are
-/// multiplied into those instead.
+/// Whether two materials can share a batch: all the same but the colour, the texture
+/// scale, the smoothness and the emission. The shader multiplies the first two with the
+/// vertex colours and the uv, and adds the vertex's own shine and glow to the last two, so
+/// each piece's are put into its vertices instead.
 bool SameBatchLook(const Material& a, const Material& b) {
-    return a.texture == b.texture && a.emission == b.emission && a.transparent == b.transparent &&
-           a.smoothness == b.smoothness && a.doubleSided == b.doubleSided;
+    return a.texture == b.texture && a.transparent == b.transparent &&
+           a.doubleSided == b.doubleSided;
 }
 
-/// What sorts pieces into batches: the rigid body or the square of ground, the look but its colour
-/// and texture scale (multiplied into the uv), the shadow flags.
-using BatchKey = std::tuple<const Transform*, int, int, std::string, float, float, float, float,
-                            bool, bool, bool>;
+/// What sorts pieces into batches: the rigid body or the square of ground, the texture and
+/// sidedness, the shadow flags.
+using BatchKey = std::tuple<const Transform*, int, int, std::string, bool, bool, bool>;
 
 BatchKey KeyOf(const Transform* body, int cx, int cz, const Material& m, bool receive, bool cast) {
-    return {body,          cx,           cz,           m.texture,
-            m.emission.r,  m.emission.g, m.emission.b, m.smoothness,
-            m.doubleSided, receive,      cast};
+    return {body, cx, cz, m.texture, m.doubleSided, receive, cast};
 }
 
 }  // namespace
@@ -234,6 +232,8 @@ void StaticBatches::Build(const Scene& scene, MeshSummaries& summaries) {
                 b.material.name = "Batch";
                 b.material.color = Color::White();
                 b.material.textureScale = Vec2(1.0f);
+                b.material.smoothness = 0.0f;
+                b.material.emission = Color::Black();
                 b.receiveShadows = r->receiveShadows;
                 b.castShadows = r->castShadows;
                 b.body = Ref<Transform>(const_cast<Transform*>(body));
@@ -252,8 +252,8 @@ void StaticBatches::Build(const Scene& scene, MeshSummaries& summaries) {
 }
 
 // Copies the pieces of the batch's members that draw with its look into one mesh, in
-// world space, each piece's material colour multiplied into its vertex colours and its
-// texture scale into its uv; the
+// world space, each piece's material colour multiplied into its vertex colours, its
+// texture scale into its uv and its smoothness and emission put into its vertices; the
 // triangles of a mirrored piece are turned round so all face the same way.
 void StaticBatches::Join(Batch& b, MeshSummaries& summaries) {
     ++joins_;
@@ -288,6 +288,8 @@ void StaticBatches::Join(Batch& b, MeshSummaries& summaries) {
                 const Color c = i < src.colors.size() ? src.colors[i] : Color::White();
                 mesh->colors.push_back(
                     {c.r * mat.color.r, c.g * mat.color.g, c.b * mat.color.b, c.a * mat.color.a});
+                mesh->surfaces.emplace_back(mat.smoothness, mat.emission.r, mat.emission.g,
+                                            mat.emission.b);
                 return remap[i];
             };
             for (std::uint32_t t = sub.first; t + 2 < sub.first + sub.count; t += 3) {

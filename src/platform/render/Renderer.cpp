@@ -83,6 +83,7 @@ struct GpuMesh {
     std::weak_ptr<Mesh> source;
     std::uint64_t version = ~0ull;
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint surfaceVbo = 0;  ///< per-vertex smoothness and emission, for meshes that have them
     std::size_t vboBytes = 0, iboBytes = 0;
     bool dynamic = false;  ///< changed after its first upload: kept in growable buffers
 };
@@ -277,6 +278,7 @@ struct SceneRenderer::Backend {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.surfaceVbo) glDeleteBuffers(1, &m.surfaceVbo);
     }
 
     GLuint Compile(GLenum kind, const char* body) {
@@ -501,6 +503,18 @@ struct SceneRenderer::Backend {
         if (iBytes)
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes),
                             m.indices.data());
+        // Shine and glow per vertex come from a buffer of their own; a mesh without them
+        // reads the constant zero set before drawing.
+        if (n && m.surfaces.size() == n) {
+            if (!g.surfaceVbo) glGenBuffers(1, &g.surfaceVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.surfaceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vec4)),
+                         m.surfaces.data(), usage);
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+        } else {
+            glDisableVertexAttribArray(4);
+        }
         glBindVertexArray(0);
         return &g;
     }
@@ -609,6 +623,7 @@ struct SceneRenderer::Backend {
         glCullFace(GL_BACK);
         Program& p = lit;
         glUseProgram(p.id);
+        glVertexAttrib4f(4, 0.0f, 0.0f, 0.0f, 0.0f);
         const Vec3 towardsSun = -list.sunDirection;
         glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(list.viewProj));
         glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));

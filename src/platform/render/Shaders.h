@@ -13,6 +13,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aSurface;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -22,12 +23,14 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+flat out vec4 vSurface;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMat * aNormal;
     vUv = aUv;
     vColor = aColor;
+    vSurface = aSurface;
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProj * world;
 }
@@ -40,6 +43,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+// Smoothness and emission a joined mesh carries per vertex, added to the material's
+// (zero for other meshes).
+flat in vec4 vSurface;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
@@ -82,8 +88,9 @@ void main() {
     vec4 base = uColor * vColor;
     if (uUseTexture != 0) base *= texture(uTexture, vUv * uTexScale);
     vec3 toEye = normalize(uCameraPos - vWorld);
-    float shininess = mix(4.0, 256.0, uSmoothness);
-    float specStrength = 0.6 * uSmoothness;
+    float smoothness = clamp(uSmoothness + vSurface.x, 0.0, 1.0);
+    float shininess = mix(4.0, 256.0, smoothness);
+    float specStrength = 0.6 * smoothness;
 
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 specular = vec3(0.0);
@@ -109,7 +116,7 @@ void main() {
         if (nl > 0.0)
             specular += uLightColor[i].rgb * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * fall;
     }
-    vec3 color = base.rgb * diffuse + specular * specStrength + uEmission;
+    vec3 color = base.rgb * diffuse + specular * specStrength + uEmission + vSurface.yzw;
     if (uFog.z > 0.5) {
         float f = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
         color = mix(color, uFogColor, f);
