@@ -354,3 +354,49 @@ TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wheel turns every frame under its tyre and rim, which stay still on it: they are drawn
+// from one batch that follows the wheel, and anything that then moves on its own under
+// the wheel leaves that batch and is drawn alone.
+TEST_F(DrawListTest, PartsTurningWithTheirParentStayJoinedInItsSpace) {
+    Sun();
+    GameObject* wheel = Make("Teker");
+    wheel->transform().SetPosition({0, 0, 10});
+    MeshRenderer* tyre = Box("Lastik", {0, 0, 0}, Material{.color = Color::Black()});
+    MeshRenderer* rim =
+        Box("Jant", {0, 0, 0}, Material{.color = Color::White(), .smoothness = 0.9f}, 0.6f);
+    MeshRenderer* cap = Box("Kapak", {0, 0, 0}, Material{.color = Color::Red()}, 0.3f);
+    for (MeshRenderer* r : {tyre, rim, cap}) r->gameObject().SetParent(wheel, false);
+    cap->transform().SetLocalPosition({0.4f, 0, 0});
+
+    StaticBatches batches;
+    DrawList joined, alone;
+    auto compare = [&] {
+        BuildDrawList(scene(), *camera_, summaries_, joined, &batches);
+        BuildDrawList(scene(), *camera_, summaries_, alone);
+        EXPECT_EQ(drawn::Difference(alone, joined), "");
+    };
+    compare();
+    for (int frame = 1; frame <= 5; ++frame) {
+        SCOPED_TRACE(frame);
+        wheel->transform().SetEulerAngles({frame * 20.0f, frame * 3.0f, 0});
+        compare();
+        for (MeshRenderer* r : {tyre, rim, cap}) EXPECT_TRUE(batches.Covers(r));
+        EXPECT_EQ(joined.opaque.size(), 1u) << "the three parts are one draw";
+    }
+    // The cap spins on its own now: it is drawn alone, the tyre and rim stay joined.
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        cap->transform().SetLocalEulerAngles({0, 0, frame * 30.0f});
+        wheel->transform().SetEulerAngles({frame * 40.0f, 0, 0});
+        compare();
+        EXPECT_FALSE(batches.Covers(cap));
+        EXPECT_TRUE(batches.Covers(tyre));
+        EXPECT_TRUE(batches.Covers(rim));
+        EXPECT_EQ(joined.opaque.size(), 2u);
+    }
+}
+
+}  // namespace

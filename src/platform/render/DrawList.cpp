@@ -143,11 +143,8 @@ bool SameBatchLook(const Material& a, const Material& b) {
            a.doubleSided == b.doubleSided;
 }
 
-/// What sorts pieces into batches: the rigid body or the square of ground, the texture and
-/// sidedness, the shadow flags.
-using BatchKey = std::tuple<const Transform*, int, int, std::string, bool, bool, bool>;
-
-BatchKey KeyOf(const Transform* body, int cx, int cz, const Material& m, bool receive, bool cast) {
+StaticBatches::Key KeyOf(const Transform* body, int cx, int cz, const Material& m, bool receive,
+                         bool cast) {
     return {body, cx, cz, m.texture, m.doubleSided, receive, cast};
 }
 
@@ -157,98 +154,109 @@ void StaticBatches::Clear() {
     scene_ = nullptr;
     members_.clear();
     batches_.clear();
+    keys_.clear();
     covered_.clear();
     leftOut_.clear();
 }
 
-bool StaticBatches::StillAsJoined(const Member& m) const {
+StaticBatches::Standing StaticBatches::StandingOf(const Member& m, std::size_t& moved) const {
     const MeshRenderer* r = m.renderer.get();
-    if (!r || !r->isActiveAndEnabled()) return false;
+    if (!r || !r->isActiveAndEnabled()) return Standing::Changed;
     const MeshFilter* filter = r->GetComponent<MeshFilter>();
-    if (!filter || filter->mesh != m.mesh || m.mesh->version != m.version) return false;
-    if (r->receiveShadows != m.receiveShadows || r->castShadows != m.castShadows) return false;
+    if (!filter || filter->mesh != m.mesh || m.mesh->version != m.version) return Standing::Changed;
+    if (r->receiveShadows != m.receiveShadows || r->castShadows != m.castShadows)
+        return Standing::Changed;
     const Transform* t = &r->transform();
-    for (const auto& [joined, changes] : m.chain) {
-        if (t != joined || t->changeCount() != changes) return false;
+    bool anyMoved = false;
+    for (std::size_t i = 0; i < m.chain.size(); ++i) {
+        const auto& [joined, changes] = m.chain[i];
+        if (t != joined) return Standing::Changed;
+        if (t->changeCount() != changes && !anyMoved) {
+            anyMoved = true;
+            moved = i;
+        }
         t = t->parent();
     }
-    if (t != m.body) return false;  // moved to another parent
-    return SameLooks(r->drawnMaterials(), m.materials);
+    if (t != m.body) return Standing::Changed;  // moved to another parent
+    if (!SameLooks(r->drawnMaterials(), m.materials)) return Standing::Changed;
+    return anyMoved ? Standing::Moved : Standing::AsJoined;
 }
 
 void StaticBatches::Build(const Scene& scene, MeshSummaries& summaries) {
     Clear();
     scene_ = &scene;
-    std::map<BatchKey, int> found;
     for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (leftOut_.contains(r) || !r->isActiveAndEnabled()) continue;
-        const MeshFilter* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
-        const Mesh& mesh = *filter->mesh;
-        if (mesh.vertices.size() > kMaxVertices) continue;
-        const MeshSummary& summary = summaries.Of(filter->mesh);
-        if (!summary.indexCount) continue;
-        const std::vector<Material>& mats = r->drawnMaterials();
-        bool solid = true;
-        for (std::size_t s = 0; s < summary.subMeshes.size(); ++s)
-            if (MaterialOf(mats, s).blended()) solid = false;
-        if (!solid || Animated(r->gameObject())) continue;
         const GameObject* bodyObject = BodyOf(r->gameObject());
-        const Transform* body = bodyObject ? &bodyObject->transform() : nullptr;
-        Member m;
-        Mat4 model(1.0f);
-        for (const Transform* t = &r->transform(); t != body; t = t->parent()) {
-            m.chain.emplace_back(t, t->changeCount());
-            model = LocalMatrix(*t) * model;
-        }
-        // The box round the turned bounds, in world space.
-        const Vec3 centre = Vec3(model * Vec4(summary.centre, 1.0f));
-        const Vec3 half = (summary.boundsMax - summary.boundsMin) * 0.5f;
-        const Mat3 turn(model);
-        const Vec3 extent =
-            glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
-        if (!body && std::max(extent.x, extent.z) * 2.0f > kCell) continue;
-        const int cx = body ? 0 : static_cast<int>(std::floor(centre.x / kCell));
-        const int cz = body ? 0 : static_cast<int>(std::floor(centre.z / kCell));
-        const int index = static_cast<int>(members_.size());
-        m.body = body;
-        m.renderer = Ref<MeshRenderer>(const_cast<MeshRenderer*>(r));
-        m.key = r;
-        m.mesh = filter->mesh;
-        m.version = mesh.version;
-        m.model = model;
-        m.materials = mats;
-        m.receiveShadows = r->receiveShadows;
-        m.castShadows = r->castShadows;
-        for (std::size_t s = 0; s < summary.subMeshes.size(); ++s) {
-            if (!summary.subMeshes[s].count) continue;
-            const Material& mat = MaterialOf(mats, s);
-            auto [it, fresh] =
-                found.try_emplace(KeyOf(body, cx, cz, mat, r->receiveShadows, r->castShadows),
-                                  static_cast<int>(batches_.size()));
-            if (fresh) {
-                Batch b;
-                b.material = mat;
-                b.material.name = "Batch";
-                b.material.color = Color::White();
-                b.material.textureScale = Vec2(1.0f);
-                b.material.smoothness = 0.0f;
-                b.material.emission = Color::Black();
-                b.receiveShadows = r->receiveShadows;
-                b.castShadows = r->castShadows;
-                b.body = Ref<Transform>(const_cast<Transform*>(body));
-                b.hasBody = body != nullptr;
-                batches_.push_back(std::move(b));
-            }
-            Batch& b = batches_[it->second];
-            if (b.members.empty() || b.members.back() != index) b.members.push_back(index);
-            if (m.batches.empty() || m.batches.back() != it->second)
-                m.batches.push_back(it->second);
-        }
-        members_.push_back(std::move(m));
-        covered_.insert(r);
+        Add(r, bodyObject ? &bodyObject->transform() : nullptr, summaries);
     }
     for (Batch& b : batches_) Join(b, summaries);
+}
+
+bool StaticBatches::Add(const MeshRenderer* r, const Transform* body, MeshSummaries& summaries) {
+    if (leftOut_.contains(r) || !r->isActiveAndEnabled()) return false;
+    const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->indices.empty()) return false;
+    const Mesh& mesh = *filter->mesh;
+    if (mesh.vertices.size() > kMaxVertices) return false;
+    const MeshSummary& summary = summaries.Of(filter->mesh);
+    if (!summary.indexCount) return false;
+    const std::vector<Material>& mats = r->drawnMaterials();
+    for (std::size_t s = 0; s < summary.subMeshes.size(); ++s)
+        if (MaterialOf(mats, s).blended()) return false;
+    if (Animated(r->gameObject())) return false;
+    Member m;
+    Mat4 model(1.0f);
+    for (const Transform* t = &r->transform(); t != body; t = t->parent()) {
+        m.chain.emplace_back(t, t->changeCount());
+        model = LocalMatrix(*t) * model;
+    }
+    // The box round the turned bounds, in world space.
+    const Vec3 centre = Vec3(model * Vec4(summary.centre, 1.0f));
+    const Vec3 half = (summary.boundsMax - summary.boundsMin) * 0.5f;
+    const Mat3 turn(model);
+    const Vec3 extent =
+        glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
+    if (!body && std::max(extent.x, extent.z) * 2.0f > kCell) return false;
+    const int cx = body ? 0 : static_cast<int>(std::floor(centre.x / kCell));
+    const int cz = body ? 0 : static_cast<int>(std::floor(centre.z / kCell));
+    const int index = static_cast<int>(members_.size());
+    m.body = body;
+    m.renderer = Ref<MeshRenderer>(const_cast<MeshRenderer*>(r));
+    m.key = r;
+    m.mesh = filter->mesh;
+    m.version = mesh.version;
+    m.model = model;
+    m.materials = mats;
+    m.receiveShadows = r->receiveShadows;
+    m.castShadows = r->castShadows;
+    for (std::size_t s = 0; s < summary.subMeshes.size(); ++s) {
+        if (!summary.subMeshes[s].count) continue;
+        const Material& mat = MaterialOf(mats, s);
+        auto [it, fresh] =
+            keys_.try_emplace(KeyOf(body, cx, cz, mat, r->receiveShadows, r->castShadows),
+                              static_cast<int>(batches_.size()));
+        if (fresh) {
+            Batch b;
+            b.material = mat;
+            b.material.name = "Batch";
+            b.material.color = Color::White();
+            b.material.textureScale = Vec2(1.0f);
+            b.material.smoothness = 0.0f;
+            b.material.emission = Color::Black();
+            b.receiveShadows = r->receiveShadows;
+            b.castShadows = r->castShadows;
+            b.body = Ref<Transform>(const_cast<Transform*>(body));
+            b.hasBody = body != nullptr;
+            batches_.push_back(std::move(b));
+        }
+        Batch& b = batches_[it->second];
+        b.dirty = true;
+        if (b.members.empty() || b.members.back() != index) b.members.push_back(index);
+        if (m.batches.empty() || m.batches.back() != it->second) m.batches.push_back(it->second);
+    }
+    members_.push_back(std::move(m));
+    covered_.insert(r);
+    return true;
 }
 
 // Copies the pieces of the batch's members that draw with its look into one mesh, in
@@ -314,19 +322,31 @@ void StaticBatches::Update(const Scene& scene, MeshSummaries& summaries) {
         return;
     }
     bool changed = false;
-    for (Member& m : members_) {
-        if (!m.alive || StillAsJoined(m)) continue;
+    std::vector<std::pair<const MeshRenderer*, const Transform*>> moved;
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        Member& m = members_[i];
+        if (!m.alive) continue;
+        std::size_t link = 0;
+        const Standing standing = StandingOf(m, link);
+        if (standing == Standing::AsJoined) continue;
         m.alive = false;
         changed = true;
-        leftOut_.insert(m.key);
         covered_.erase(m.key);
         for (int bi : m.batches) {
             Batch& b = batches_[bi];
-            std::erase(b.members, static_cast<int>(&m - members_.data()));
+            std::erase(b.members, static_cast<int>(i));
             b.dirty = true;
         }
+        // Moved by a transform above its own (a wheel turning under its tyre and rim):
+        // it is joined again in the space of that transform, with whatever else hangs
+        // still under it. One that moves itself or changes otherwise is drawn alone.
+        if (standing == Standing::Moved && link > 0)
+            moved.emplace_back(m.key, m.chain[link].first);
+        else
+            leftOut_.insert(m.key);
     }
     if (!changed) return;
+    for (const auto& [renderer, anchor] : moved) Add(renderer, anchor, summaries);
     for (Batch& b : batches_)
         if (b.dirty) Join(b, summaries);
 }

@@ -6,7 +6,10 @@
 // Renderer.cpp draws the list it makes.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -117,16 +120,23 @@ struct DrawList {
 /// parts of a rigid body (a car's body panels, lamps, glass) are joined in the body's own
 /// space instead, one mesh per look drawn where the body is. Every frame each joined
 /// renderer is checked against what it was when joined (still active, no transform
-/// between it and the world or its body changed, same mesh, materials and shadow flags);
-/// one that changed (a wheel that turns, a lamp that lights, a tree that fades out of the
-/// way) is left out from then on and drawn alone, and its batches are joined again
-/// without it, so the picture is always that of the scene as it stands.
+/// between it and the world or its body changed, same mesh, materials and shadow flags).
+/// One moved by a transform above its own (the tyre, rim and spokes of a wheel that
+/// turns) is joined again in that transform's space, with the rest that hangs still
+/// under it, and drawn where that transform is; one that changed otherwise (a pickup
+/// spinning on its own, a lamp that lights, a tree that fades out of the way) is left out
+/// from then on and drawn alone. Batches that lost or gained a renderer are joined again,
+/// so the picture is always that of the scene as it stands.
 class StaticBatches {
 public:
     static constexpr float kCell = 200.0f;  ///< m, side of a square of ground
     /// A mesh with more vertices than this, or wider than a square, is drawn alone (joining
     /// it saves nothing and would make its square's bounds as big as it is).
     static constexpr std::size_t kMaxVertices = 20000;
+
+    /// What sorts pieces into batches: the rigid body (or other transform whose space the
+    /// batch is in) or the square of ground, the texture and sidedness, the shadow flags.
+    using Key = std::tuple<const Transform*, int, int, std::string, bool, bool, bool>;
 
     /// Brings the batches up to date with the scene (joined the first time it is seen).
     void Update(const Scene& scene, MeshSummaries& summaries);
@@ -168,13 +178,22 @@ private:
         std::vector<int> batches;  ///< the batches its pieces are in
         bool alive = true;
     };
+    enum class Standing {
+        AsJoined,
+        Moved,    ///< only transforms between it and its batch's space changed
+        Changed,  ///< anything else
+    };
     void Build(const Scene& scene, MeshSummaries& summaries);
-    bool StillAsJoined(const Member& m) const;
+    /// Joins the renderer into batches in `body`'s space (null: the world's), if it can be.
+    bool Add(const MeshRenderer* r, const Transform* body, MeshSummaries& summaries);
+    /// `moved`: for a member that Moved, the lowest link of its chain that did.
+    Standing StandingOf(const Member& m, std::size_t& moved) const;
     void Join(Batch& b, MeshSummaries& summaries);
 
     const Scene* scene_ = nullptr;
     std::vector<Member> members_;
     std::vector<Batch> batches_;
+    std::map<Key, int> keys_;  ///< the batch of each key
     std::unordered_set<const MeshRenderer*> covered_;
     std::unordered_set<const MeshRenderer*> leftOut_;  ///< changed once: drawn alone
     int joins_ = 0;
