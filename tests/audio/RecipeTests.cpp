@@ -46,6 +46,8 @@ TEST(ClipRecipes, ClipsAreCachedDeterministicAndInRange) {
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(AudioClips::Get(name), clip);
         EXPECT_EQ(clip->name(), name);
+        EXPECT_EQ(AudioClips::Synthesise(name)->frames(), clip->frames())
+            << "the length the recipe table gives is the length the recipe makes";
         EXPECT_EQ(Hash(*AudioClips::Synthesise(name)), Hash(*clip));
 
         float peak = 0.0f;
@@ -111,6 +113,39 @@ TEST(ClipRecipes, AClipIsMadeOnceWhenItsSamplesAreFirstNeeded) {
     AudioClipPtr shared = AudioClips::Get("gear");
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(Hash(*shared), Hash(*AudioClips::Synthesise("gear")));
+}
+
+// A clip whose length is known beforehand tells it without making its samples (a silent
+// run never makes them); samples that then come out wrong are silence of that length.
+TEST(ClipRecipes, AClipOfKnownLengthTellsItWithoutBeingMade) {
+    struct Case {
+        const char* what;
+        std::vector<float> made;
+        std::vector<float> kept;
+    };
+    const float nan = std::nanf("");
+    const std::vector<Case> cases = {
+        {"a good clip", {0.1f, -0.2f, 0.3f, 0.0f}, {0.1f, -0.2f, 0.3f, 0.0f}},
+        {"a sample gone wrong", {0.1f, nan, 0.3f, 0.2f}, {0, 0, 0, 0}},
+        {"too short", {0.1f, 0.2f}, {0, 0, 0, 0}},
+        {"nothing made", {}, {0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        const AudioClip clip("deneme", 100, std::function<std::vector<float>()>([&] {
+                                 ++calls;
+                                 return c.made;
+                             }),
+                             4);
+        EXPECT_EQ(clip.frames(), 4u);
+        EXPECT_FLOAT_EQ(clip.length(), 0.04f);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(clip.samples(), c.kept);
+        EXPECT_EQ(clip.frames(), 4u);
+        EXPECT_EQ(calls, 1);
+    }
+    // The game's clips know their length from the recipe table.
+    EXPECT_EQ(AudioClips::Get("music_lively")->frames(), 15u * 32000u);
 }
 
 TEST(ClipRecipes, LoopsJoinWithoutAStep) {

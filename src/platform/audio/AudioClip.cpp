@@ -15,6 +15,10 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
 AudioClip::AudioClip(std::string name, int sampleRate, std::function<std::vector<float>()> make)
     : name_(std::move(name)), sampleRate_(sampleRate), make_(std::move(make)) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::function<std::vector<float>()> make,
+                     std::size_t frames)
+    : name_(std::move(name)), sampleRate_(sampleRate), make_(std::move(make)), known_(frames) {}
+
 const std::vector<float>& AudioClip::samples() const {
     std::call_once(made_, [this] {
         if (!make_) return;
@@ -22,13 +26,14 @@ const std::vector<float>& AudioClip::samples() const {
         make_ = nullptr;
         if (std::all_of(made.begin(), made.end(), [](float v) { return std::isfinite(v); }))
             samples_ = std::move(made);
+        // Whatever counted on the known length keeps it, in silence if need be.
+        if (known_ && samples_.size() != known_) samples_.assign(known_, 0.0f);
     });
     return samples_;
 }
 
 float AudioClip::length() const {
-    return sampleRate_ > 0 ? static_cast<float>(samples().size()) / static_cast<float>(sampleRate_)
-                           : 0.0f;
+    return sampleRate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate_) : 0.0f;
 }
 
 std::vector<std::int16_t> AudioClip::Pcm16() const {
@@ -88,7 +93,8 @@ AudioClipPtr AudioClips::Get(std::string_view name) {
     if (it != cache.clips.end()) return it->second;
     auto clip = std::make_shared<const AudioClip>(
         recipe->name, recipe->sampleRate,
-        std::function<std::vector<float>()>([recipe] { return Make(*recipe); }));
+        std::function<std::vector<float>()>([recipe] { return Make(*recipe); }),
+        clip_recipes::Frames(recipe->seconds, static_cast<float>(recipe->sampleRate)));
     cache.clips.emplace(std::string(name), clip);
     return clip;
 }

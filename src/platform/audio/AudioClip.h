@@ -35,12 +35,17 @@ public:
     /// thread needs them first; another thread asking meanwhile waits for them). Samples
     /// that are not finite leave the clip empty, so whatever plays it stays silent.
     AudioClip(std::string name, int sampleRate, std::function<std::vector<float>()> make);
+    /// The same, of a length known beforehand: `frames()` and `length()` answer without
+    /// making the samples, and samples that come out another length or not finite are
+    /// silence of that length.
+    AudioClip(std::string name, int sampleRate, std::function<std::vector<float>()> make,
+              std::size_t frames);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }  ///< Hz
     /// Samples in -1..1.
     const std::vector<float>& samples() const;
-    std::size_t frames() const { return samples().size(); }
+    std::size_t frames() const { return known_ ? known_ : samples().size(); }
     float length() const;  ///< s
     /// The samples as signed 16-bit values, for devices that take those.
     std::vector<std::int16_t> Pcm16() const;
@@ -51,6 +56,7 @@ private:
     mutable std::function<std::vector<float>()> make_;
     mutable std::once_flag made_;
     mutable std::vector<float> samples_;
+    std::size_t known_ = 0;  ///< frames, when known before the samples are made
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

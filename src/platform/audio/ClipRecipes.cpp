@@ -8,10 +8,14 @@
 
 using namespace synth;
 
+std::size_t clip_recipes::Frames(float seconds, float sampleRate) {
+    return static_cast<std::size_t>(std::lround(seconds * sampleRate));
+}
+
 namespace {
 
 std::size_t Samples(float seconds, float sr) {
-    return static_cast<std::size_t>(std::lround(seconds * sr));
+    return clip_recipes::Frames(seconds, sr);
 }
 
 /// Runs a filter around a loop twice and keeps the second lap, so its state where the
@@ -707,24 +711,24 @@ std::vector<float> MusicLively(float sr) {
 
 const std::vector<clip_recipes::Recipe>& clip_recipes::All() {
     static const std::vector<Recipe> recipes{
-        {"engine_low", 22050, EngineLow},
-        {"engine_mid", 22050, EngineMid},
-        {"engine_high", 22050, EngineHigh},
-        {"engine4_exhaust", 22050, Engine4Exhaust},
-        {"engine4_intake", 22050, Engine4Intake},
-        {"skid", 22050, Skid},
-        {"crash1", 32000, Crash1},
-        {"crash2", 32000, Crash2},
-        {"crash3", 32000, Crash3},
-        {"gear", 22050, Gear},
-        {"slowmo_in", 22050, SlowmoIn},
-        {"slowmo_out", 22050, SlowmoOut},
-        {"fuel_warning", 22050, FuelWarning},
-        {"pump", 22050, Pump},
-        {"reward", 32000, Reward},
-        {"backfire", 22050, Backfire},
-        {"music_calm", 32000, MusicCalm},
-        {"music_lively", 32000, MusicLively},
+        {"engine_low", 22050, EngineLow, 1.0f},
+        {"engine_mid", 22050, EngineMid, 1.0f},
+        {"engine_high", 22050, EngineHigh, 1.0f},
+        {"engine4_exhaust", 22050, Engine4Exhaust, 1.0f},
+        {"engine4_intake", 22050, Engine4Intake, 1.0f},
+        {"skid", 22050, Skid, 2.0f},
+        {"crash1", 32000, Crash1, 0.6f},
+        {"crash2", 32000, Crash2, 1.0f},
+        {"crash3", 32000, Crash3, 1.6f},
+        {"gear", 22050, Gear, 0.45f},
+        {"slowmo_in", 22050, SlowmoIn, 1.3f},
+        {"slowmo_out", 22050, SlowmoOut, 1.0f},
+        {"fuel_warning", 22050, FuelWarning, 0.9f},
+        {"pump", 22050, Pump, 2.0f},
+        {"reward", 32000, Reward, 1.4f},
+        {"backfire", 22050, Backfire, 0.6f},
+        {"music_calm", 32000, MusicCalm, 12.0f},
+        {"music_lively", 32000, MusicLively, 15.0f},
     };
     return recipes;
 }
