@@ -558,8 +558,12 @@ struct SceneRenderer::Backend {
                 glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
             shadowMatrix = bias * list.shadowViewProj;
         }
+        // The sky after the solid surfaces: it is shaded only where they left the
+        // screen empty (on a software rasteriser each pixel shaded counts), and before
+        // the see-through ones, which blend over it.
+        DrawSurfaces(list, shadowMatrix, list.opaque, false, stats);
         DrawSky(list, stats);
-        DrawSurfaces(list, shadowMatrix, stats);
+        DrawSurfaces(list, shadowMatrix, list.transparent, true, stats);
         DrawParticles(list, stats);
         DrawScreenEffect(list, width, height, stats);
 
@@ -596,7 +600,8 @@ struct SceneRenderer::Backend {
 
     void DrawSky(const DrawList& list, RenderStats& stats) {
         const RenderSettings& look = *list.look;
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -615,7 +620,9 @@ struct SceneRenderer::Backend {
         ++stats.drawCalls;
     }
 
-    void DrawSurfaces(const DrawList& list, const Mat4& shadowMatrix, RenderStats& stats) {
+    /// Draws solid items with the depth written, see-through ones blended over them.
+    void DrawSurfaces(const DrawList& list, const Mat4& shadowMatrix,
+                      const std::vector<DrawItem>& items, bool blended, RenderStats& stats) {
         const RenderSettings& look = *list.look;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -662,7 +669,7 @@ struct SceneRenderer::Backend {
                     emissionLoc = p["uEmission"], smoothLoc = p["uSmoothness"],
                     useTexLoc = p["uUseTexture"], texScaleLoc = p["uTexScale"],
                     shadowOnLoc = p["uShadowOn"];
-        auto drawList = [&](const std::vector<DrawItem>& items) {
+        auto drawList = [&] {
             GLuint boundTexture = ~0u;
             for (const DrawItem& item : items) {
                 const Material& m = *item.material;
@@ -692,12 +699,14 @@ struct SceneRenderer::Backend {
                 stats.triangles += static_cast<int>(item.count / 3);
             }
         };
-        glDisable(GL_BLEND);
-        drawList(list.opaque);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        drawList(list.transparent);
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        drawList();
         glFrontFace(GL_CCW);
     }
 

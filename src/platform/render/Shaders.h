@@ -137,13 +137,15 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// One triangle over the whole screen; the sky colour comes from the view direction.
+// One triangle over the whole screen; the sky colour comes from the view direction. It
+// lies on the far plane, so drawn after the solid surfaces with the depth test it colours
+// only the pixels they left empty.
 inline constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
