@@ -5,72 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "scenarios/GameRun.h"
+#include "scenarios/replayviewer/ViewerFixture.h"
 
 namespace {
 
-// The chase camera's place too: the free camera borrows it for drawing only.
-const std::vector<std::string> kWatches = {
-    "--watch", "Araba1:Transform.position",      "--watch", "Araba1:Transform.eulerAngles",
-    "--watch", "HUD/Gosterge/HizText:Text.text", "--watch", "AnaKamera/Kamera0:Transform.position"};
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-/// Trace rows after the heading, with the frame number each begins with.
-std::vector<std::pair<long, std::string>> Rows(const std::string& text) {
-    std::vector<std::pair<long, std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) rows.emplace_back(std::stol(line), line);
-    return rows;
-}
-
-struct Watched {
-    GameRun run;
-    std::vector<std::pair<long, std::string>> rows;
-};
-
-/// `drawn` adds a picture at the first frame, so the run draws (the free camera then
-/// poses the main camera in every frame).
-Watched Watch(const std::string& replay, const std::string& controls, bool drawn = false,
-              const std::vector<std::string>& watches = kWatches) {
-    const std::string dir = MakeTempDir();
-    std::vector<std::string> args = {"--headless", "--replay", replay, "--trace",
-                                     dir + "/trace.csv"};
-    if (drawn) args.insert(args.end(), {"--screenshot", "1:" + dir + "/first.png"});
-    if (!controls.empty()) {
-        Write(dir + "/controls.jsonl", controls);
-        args.insert(args.end(), {"--replay-controls", dir + "/controls.jsonl"});
-    }
-    args.insert(args.end(), watches.begin(), watches.end());
-    Watched w;
-    w.run = RunGame(args);
-    w.rows = Rows(ReadTextFile(dir + "/trace.csv"));
-    return w;
-}
-
-/// A 20 s stretch of the demo lap on Pist1, recorded once for every test here.
-const std::string& RecordedDrive() {
-    static const std::string file = [] {
-        const std::string profile = MakeTempDir();
-        const GameRun run = RunGame({"--headless", "--scene", "1", "--input",
-                                     RepoPath("assets/demo/pist1_demo.jsonl"), "--seconds", "20",
-                                     "--profile-dir", profile});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return profile + "/last-drive.replay";
-    }();
-    return file;
-}
+using namespace viewer;
 
 struct Viewing {
     const char* what;
@@ -183,24 +126,6 @@ TEST(ReplayViewer, AJumpBackDrivesAgainFromTheStartEveryTime) {
     for (const auto& [frame, row] : w.rows) atSix += frame == 360;
     // Once on the way out at 4x, then once at the end of each jump.
     EXPECT_EQ(atSix, 4u);
-}
-
-/// The cells of a trace row after the frame and the time.
-std::vector<std::string> Cells(const std::string& row) {
-    std::vector<std::string> cells;
-    std::string cell;
-    bool quoted = false;
-    for (char c : row) {
-        if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted) {
-            cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.push_back(cell);
-    return cells;
 }
 
 TEST(ReplayViewer, EachCameraShowsItsViewAndKeepsItAfterAJumpBack) {
