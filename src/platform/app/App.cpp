@@ -217,6 +217,7 @@ struct Viewing {
                        const std::vector<ReplayControl>& controls) {
         ReplayViewer viewer(engine, scenes, std::move(drive));
         viewer.player().afterFrame = afterFrame;
+        viewer.drawBar = !options.hideUi;
         if (pump) {
             pump->replaying = true;
             pump->viewerEvents = [&viewer](const ReplayWindowEvent& e) {

@@ -107,9 +107,12 @@ void ReplayViewer::Run(const ReplayBarCommand& command) {
     using Kind = ReplayBarCommand::Kind;
     switch (command.kind) {
         case Kind::TogglePause:
-            // Play at the end of the drive watches it again from the start.
-            if (player_.paused && player_.atEnd()) {
+            // At the end of the drive the button shows play, and watches it again from the
+            // start.
+            if (player_.atEnd()) {
                 if (Result<void> r = player_.Seek(0); !r) Log::Line(r.error());
+                player_.paused = false;
+                break;
             }
             player_.paused = !player_.paused;
             break;
@@ -157,7 +160,7 @@ ReplayView ReplayViewer::showing() const {
 
 ReplayBarState ReplayViewer::BarState() const {
     ReplayBarState s;
-    s.paused = player_.paused;
+    s.paused = player_.paused || player_.atEnd();
     s.speed = player_.speed;
     s.time = player_.TimeAt(player_.frame());
     s.length = player_.length();

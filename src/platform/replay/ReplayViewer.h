@@ -71,13 +71,11 @@ public:
     void Zoom(float steps);
     /// Watches from this camera from now on, in every frame.
     void SetView(ReplayView view);
-    /// The camera chosen, or none while the drive's own view shows.
-    std::optional<ReplayView> view() const { return view_; }
     /// The view showing now (the chosen one, or the drive's own).
     ReplayView showing() const;
     /// The bar's exit was pressed.
     bool exitRequested() const { return exit_; }
-    /// Whether the bar is drawn (off for pictures without it).
+    /// Whether the bar is drawn (off for pictures without the UI, --hide-ui).
     bool drawBar = true;
 
     void Render(Scene& scene) override;

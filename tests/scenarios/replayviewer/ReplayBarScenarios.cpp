@@ -77,6 +77,10 @@ TEST(ReplayViewerBar, ItsButtonsHoldSpeedUpSeekSwitchCamerasAndLeave) {
              Pointer(7, "move", TimelineAt(8.0)) + Pointer(8, "up", TimelineAt(8.0)) +
              Tap(8, kBar.play),
          100, 480, 722},
+        {"play at the end of the drive watches it again from the start",
+         Pointer(5, "down", TimelineAt(20.0)) + Pointer(5, "up", TimelineAt(20.0)) +
+             Tap(6, kBar.play),
+         10, 5, 1200},
         {"a press that leaves the button before it is let go does nothing",
          Pointer(10, "down", kBar.play.center()) + Pointer(10, "move", {640.0f, 300.0f}) +
              Pointer(10, "up", {640.0f, 300.0f}),
