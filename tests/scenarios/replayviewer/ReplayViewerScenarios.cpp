@@ -73,6 +73,22 @@ TEST(ReplayViewer, PausesSpeedsAndJumpsShowTheRecordedDrive) {
          R"({"frame": 4, "pause": true})"
          "\n",
          1200},
+        {"held while drawn, in the free camera: the picture is drawn again, the drive waits",
+         R"({"frame": 5, "camera": "orbit"})"
+         "\n"
+         R"({"frame": 90, "pause": true})"
+         "\n"
+         R"({"frame": 100, "pointer": "down", "x": 600, "y": 300})"
+         "\n"
+         R"({"frame": 101, "pointer": "move", "x": 900, "y": 200})"
+         "\n"
+         R"({"frame": 102, "pointer": "up", "x": 900, "y": 200})"
+         "\n"
+         R"({"frame": 150, "pause": false})"
+         "\n"
+         R"({"frame": 200, "pause": true})"
+         "\n",
+         139, true},
         {"the free camera, turned by a drag on the picture, before and after a jump back",
          R"({"frame": 5, "camera": "orbit"})"
          "\n"
