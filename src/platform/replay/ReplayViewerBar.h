@@ -10,7 +10,6 @@
 // release, as going back drives the track again from the start). A drag on the picture
 // outside the bar turns the free camera.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +62,6 @@ public:
                                           const ReplayBarState& state);
     /// Draws the bar in the GUI pass.
     void Draw(ScreenSize screen, const ReplayBarState& state) const;
-    /// Whether the timeline is being dragged.
-    bool dragging() const { return press_ == Press::Timeline; }
 
 private:
     enum class Press { None, Button, Timeline, Picture };
@@ -74,5 +71,4 @@ private:
     Rect pressed_;                    ///< the button pressed
     Vec2 last_{0.0f};                 ///< where the pointer was at the last event of a press
     std::optional<double> dragTime_;  ///< s, where a drag holds the knob
-    double dragFrom_ = 0.0;           ///< s, the drive's time as the last seek left it
 };
