@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/input/Input.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -43,11 +44,13 @@ void DuraklatmaPaneli::OnSetUp() {
     };
     const Entry entries[] = {
         {"Devam", "devam", &DuraklatmaPaneli::Devam, {0.12f, 0.62f, 0.3f, 1.0f}},
+        {"TekrarIzle", "tekrarizle", &DuraklatmaPaneli::TekrarIzle, {0.16f, 0.45f, 0.6f, 1.0f}},
         {"YenidenBaslat", "yeniden", &DuraklatmaPaneli::YenidenBaslat, {0.2f, 0.3f, 0.5f, 1.0f}},
         {"Ayarlar", "ayarlar", nullptr, {0.2f, 0.3f, 0.5f, 1.0f}},
         {"AnaMenu", "anamenu", &DuraklatmaPaneli::AnaMenu, {0.45f, 0.2f, 0.2f, 1.0f}},
     };
-    float y = -150.0f;
+    // Five rows under the title, all inside the window.
+    float y = -140.0f;
     for (const Entry& e : entries) {
         auto action = e.action;
         std::function<void()> onClick =
@@ -59,9 +62,9 @@ void DuraklatmaPaneli::OnSetUp() {
                           {.anchor = {0.5f, 1.0f},
                            .pivot = {0.5f, 1.0f},
                            .position = {0, y},
-                           .size = {520.0f, 100.0f}},
+                           .size = {520.0f, 84.0f}},
                           e.key, std::move(onClick), e.color);
-        y -= 118.0f;
+        y -= 98.0f;
     }
     panel->SetActive(false);
 }
@@ -91,6 +94,17 @@ void DuraklatmaPaneli::Devam() {
     Log::Line("Devam");
     // At the end of the frame: the rest of this frame still sees a paused game.
     if (Engine* e = scene().engine()) e->AtEndOfFrame([e] { e->SetPaused(false); });
+}
+
+void DuraklatmaPaneli::TekrarIzle() {
+    if (leaving_ || !acik()) return;
+    // Only a drive being recorded can be watched. A replay records nothing, so in a
+    // replay the row shows its press and nothing else happens: no viewing inside a viewing.
+    Engine* e = scene().engine();
+    ReplayRecorder* recorder = e ? e->Get<ReplayRecorder>() : nullptr;
+    if (!recorder) return;
+    recorder->RequestViewing();
+    if (recorder->viewingRequested()) Log::Line("Tekrar izle");
 }
 
 void DuraklatmaPaneli::YenidenBaslat() {

@@ -1,7 +1,8 @@
 #pragma once
 // Pausing a track. The pause button, losing the window's focus or the app going to the
 // background pause the game: the world stands still (no points, fuel or gift timers move),
-// sound holds, and a panel offers resume, restart, settings and the main menu. The back
+// sound holds, and a panel offers resume, watching the drive so far as a replay, restart,
+// settings and the main menu. The back
 // key on the panel resumes (or first closes the settings panel over it). Resuming takes
 // effect at the end of the frame, so nothing else reads that back-key press as its own.
 
@@ -20,6 +21,8 @@ public:
 
     void Duraklat();
     void Devam();
+    /// Watches the drive so far (from its start), then goes on at the main menu.
+    void TekrarIzle();
     void YenidenBaslat();
     void AnaMenu();
     bool acik() const;

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "profile/PlayerCar.h"
@@ -28,17 +29,19 @@ void YakitBittiPaneli::OnSetUp() {
     GameObject* panel = uikit::Element(&gameObject(), "Panel", {.size = {4000.0f, 4000.0f}});
     panel->AddComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.45f};
     GameObject* window =
-        uikit::Backdrop(panel, "Pencere", {.size = {700.0f, 420.0f}}, {0.07f, 0.08f, 0.11f, 0.96f});
+        uikit::Backdrop(panel, "Pencere", {.size = {700.0f, 540.0f}}, {0.07f, 0.08f, 0.11f, 0.96f});
     uikit::Label(window, "Baslik",
                  {.anchor = {0.5f, 1.0f},
                   .pivot = {0.5f, 1.0f},
                   .position = {0, -30},
                   .size = {660.0f, 90.0f}},
                  "yakitbitti", 60);
-    uikit::MakeButton(window, "Cekici", {.position = {0, -20}, .size = {600.0f, 100.0f}}, "cekici",
+    uikit::MakeButton(window, "Cekici", {.position = {0, 30}, .size = {600.0f, 90.0f}}, "cekici",
                       [this] { Cekici(); }, {0.2f, 0.3f, 0.5f, 1.0f});
-    uikit::MakeButton(window, "Video", {.position = {0, -140}, .size = {600.0f, 100.0f}},
-                      "videoizle", [this] { VideoIzle(); }, {0.55f, 0.25f, 0.6f, 1.0f});
+    uikit::MakeButton(window, "Video", {.position = {0, -80}, .size = {600.0f, 90.0f}}, "videoizle",
+                      [this] { VideoIzle(); }, {0.55f, 0.25f, 0.6f, 1.0f});
+    uikit::MakeButton(window, "SonSurus", {.position = {0, -190}, .size = {600.0f, 90.0f}},
+                      "sonsurus", [this] { SonSurusuIzle(); }, {0.16f, 0.45f, 0.6f, 1.0f});
     panel_ = panel;
     panel->SetActive(false);
 }
@@ -104,6 +107,16 @@ void YakitBittiPaneli::VideoIzle() {
     RewardedVideoAd& video = Ads::RewardedVideo();
     if (video.IsLoaded()) video.Show();
     video.Request(Ads::units().rewardedVideo);
+}
+
+void YakitBittiPaneli::SonSurusuIzle() {
+    if (!acik()) return;
+    // A replay records nothing, so there the press shows and nothing else happens.
+    Engine* e = gameObject().scene().engine();
+    ReplayRecorder* recorder = e ? e->Get<ReplayRecorder>() : nullptr;
+    if (!recorder) return;
+    recorder->RequestViewing();
+    if (recorder->viewingRequested()) Log::Line("Son sürüşü izle");
 }
 
 void YakitBittiPaneli::Odul() {

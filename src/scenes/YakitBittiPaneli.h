@@ -1,10 +1,10 @@
 #pragma once
 // The way out of an empty tank. When the player car's fuel runs out (or a track starts
-// with an empty tank) a panel offers a tow to the nearest fuel station or the rewarded
-// video. The tow puts the car in the station for a price the player can always pay: the
-// price, or all their points when they have fewer, free with none; a player left with no
-// points to buy fuel is given a little with the tow. The video's 2000 points pay for the
-// tow, and what is left buys fuel at the station.
+// with an empty tank) a panel offers a tow to the nearest fuel station, the rewarded
+// video, or watching the drive so far as a replay. The tow puts the car in the station for
+// a price the player can always pay: the price, or all their points when they have fewer,
+// free with none; a player left with no points to buy fuel is given a little with the
+// tow. The video's 2000 points pay for the tow, and what is left buys fuel at the station.
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Component.h"
@@ -24,6 +24,8 @@ public:
     void Cekici();
     /// Plays the rewarded video if one has loaded, and asks for the next.
     void VideoIzle();
+    /// Watches the drive up to the empty tank (from its start), then goes on at the menu.
+    void SonSurusuIzle();
     bool acik() const;
 
     static void Describe(TypeInfo& t);

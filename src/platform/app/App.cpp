@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,7 +24,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/replay/Replay.h"
-#include "platform/replay/ReplayPlayer.h"
+#include "platform/replay/ReplayRecorder.h"
+#include "platform/replay/ReplayViewer.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -187,6 +189,108 @@ Result<std::vector<std::pair<std::string, std::string>>> ReadDemoProfile(const s
     }
     return sets;
 }
+
+/// Watching replays in the run: one given on the command line, or the drive so far when
+/// the game asks for it (the pause panel's row), after which the game goes on at the menu.
+struct Viewing {
+    Engine& engine;
+    SceneManagerSystem& scenes;
+    const AppOptions& options;
+    EventPump* pump;
+    FramePacer& pacer;
+    std::chrono::steady_clock::time_point started;
+    std::int64_t& frames;  ///< real frames of the run so far
+    std::function<void()> afterFrame;
+
+    bool OutOfTime() const {
+        const std::int64_t limit = FrameLimit(options);
+        if (limit >= 0 && frames >= limit) return true;
+        return !options.headless && options.seconds >= 0.0f &&
+               std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count() >=
+                   options.seconds;
+    }
+
+    /// Watches `drive` until it is left (the bar's exit, or headless, its end with no
+    /// control left), the run is quit or its time is up. `fromStart` builds the track
+    /// afresh first; otherwise the run's scene is the drive's first frame.
+    Result<void> Watch(std::shared_ptr<const ReplayDrive> drive, bool fromStart,
+                       const std::vector<ReplayControl>& controls) {
+        ReplayViewer viewer(engine, scenes, std::move(drive));
+        viewer.player().afterFrame = afterFrame;
+        viewer.drawBar = !options.hideUi;
+        if (pump) {
+            pump->replaying = true;
+            pump->viewerEvents = [&viewer](const ReplayWindowEvent& e) {
+                using Kind = ReplayWindowEvent::Kind;
+                switch (e.kind) {
+                    case Kind::PointerDown:
+                        viewer.Pointer(PointerPhase::Down, {e.x, e.y});
+                        break;
+                    case Kind::PointerMove:
+                        viewer.Pointer(PointerPhase::Move, {e.x, e.y});
+                        break;
+                    case Kind::PointerUp:
+                        viewer.Pointer(PointerPhase::Up, {e.x, e.y});
+                        break;
+                    case Kind::Zoom:
+                        viewer.Zoom(e.zoom);
+                        break;
+                    case Kind::PlayPause:
+                        viewer.Queue({ReplayBarCommand::Kind::TogglePause});
+                        break;
+                    case Kind::Exit:
+                        viewer.Queue({ReplayBarCommand::Kind::Exit});
+                        break;
+                }
+            };
+        }
+        struct Unhook {
+            EventPump* pump;
+            ~Unhook() {
+                if (pump) pump->viewerEvents = nullptr;
+            }
+        } unhook{pump};
+        if (fromStart)
+            if (Result<void> r = viewer.Start(); !r) return r;
+        std::size_t next = 0;
+        while (!engine.quitRequested() && !OutOfTime()) {
+            ++frames;
+            for (; next < controls.size() && controls[next].frame <= frames; ++next)
+                if (Result<void> r = viewer.Apply(controls[next]); !r) return r;
+            if (viewer.exitRequested()) break;
+            // Headless, a viewer held or at the end with no control left would wait for ever.
+            if (options.headless && (viewer.player().atEnd() || viewer.player().paused) &&
+                next == controls.size())
+                break;
+            viewer.RealFrame([this] {
+                if (pump) pump->BeginFrame();
+            });
+            if (viewer.exitRequested()) break;
+            if (!options.headless) pacer.Wait(FrameRateCap(engine));
+        }
+        return {};
+    }
+
+    /// Keeps the drive so far as the last drive and watches it from its start; then the
+    /// game goes on at the menu. The recorder stays out of the engine meanwhile, so the
+    /// drive watched is not recorded as a drive of its own.
+    Result<void> WatchTheDriveSoFar(ReplayRecorder& recorder) {
+        std::shared_ptr<const ReplayDrive> drive = recorder.TakeDriveForViewing();
+        if (!drive) return Error{"Replay: there is no drive to watch"};
+        Log::Line("Replay: watching " + drive->sceneName + " (" +
+                  std::to_string(drive->frameTimes.size()) + " frames)");
+        recorder.StopListening();
+        engine.RemoveSystem(recorder);
+        Result<void> watched = Watch(drive, true, {});
+        if (pump) pump->replaying = options.replay != nullptr;
+        engine.SetScene(nullptr);
+        engine.AddSystem(recorder);
+        recorder.TakeStartState();
+        if (!watched) Log::Line(watched.error());
+        Log::Line("Replay: back to the menu");
+        return scenes.Load(0);
+    }
+};
 
 /// Reads the --replay file and checks that this game would drive it as it was driven:
 /// the same simulation version, the same track at the same place in the build list, and
@@ -382,42 +486,28 @@ int RunApp(const AppOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     auto last = started;
     FramePacer pacer;
-    // Watched with the viewer's controls, the replay runs its recorded frames at the
-    // viewer's pace; the frame limit then counts real frames of watching.
-    if (!options.replayControlFile.empty()) {
-        if (!options.replay) {
-            Complain("--replay-controls: needs a --replay to watch");
-            return kExitBadStart;
-        }
-        Result<std::vector<ReplayControl>> controls = ReadReplayControls(options.replayControlFile);
-        if (!controls) {
-            Complain(controls.error());
-            return kExitBadStart;
-        }
-        ReplayPlayer player(engine, scenes, options.replay);
-        player.afterFrame = [&] { trace.Row(engine, watches); };
-        const std::int64_t realLimit = FrameLimit(options);
-        std::size_t next = 0;
-        while (!engine.quitRequested() && (realLimit < 0 || frames < realLimit)) {
-            ++frames;
-            for (; next < controls->size() && (*controls)[next].frame <= frames; ++next)
-                if (Result<void> r = ApplyReplayControl(player, (*controls)[next]); !r) {
-                    Complain(r.error());
-                    return kExitBadStart;
-                }
-            // Headless, a viewer held with no control left would wait for ever.
-            if ((player.atEnd() || (player.paused && options.headless)) && next == controls->size())
-                break;
-            player.RealFrame();
-            if (!options.headless) {
-                if (options.seconds >= 0.0f &&
-                    std::chrono::duration<float>(std::chrono::steady_clock::now() - started)
-                            .count() >= options.seconds)
-                    break;
-                pacer.Wait(FrameRateCap(engine));
+    // A replay watched in a window, or with the viewer's controls, runs its recorded frames
+    // at the viewer's pace; the frame limit then counts real frames of watching.
+    Viewing viewing{engine, scenes, options, pump ? &*pump : nullptr, pacer, started, frames};
+    viewing.afterFrame = [&] { trace.Row(engine, watches); };
+    if (options.replay && (!options.replayControlFile.empty() || !options.headless)) {
+        std::vector<ReplayControl> controls;
+        if (!options.replayControlFile.empty()) {
+            Result<std::vector<ReplayControl>> read = ReadReplayControls(options.replayControlFile);
+            if (!read) {
+                Complain(read.error());
+                return kExitBadStart;
             }
+            controls = std::move(read.value());
+        }
+        if (Result<void> r = viewing.Watch(options.replay, false, controls); !r) {
+            Complain(r.error());
+            return kExitBadStart;
         }
         limit = 0;
+    } else if (!options.replayControlFile.empty()) {
+        Complain("--replay-controls: needs a --replay to watch");
+        return kExitBadStart;
     }
     while (!engine.quitRequested() && (limit < 0 || frames < limit)) {
         float dt = frameTimes ? (*frameTimes)[static_cast<std::size_t>(frames)] : options.dt;
@@ -435,6 +525,12 @@ int RunApp(const AppOptions& options) {
         engine.Frame(dt);
         ++frames;
         trace.Row(engine, watches);
+        if (ReplayRecorder* recorder = engine.Get<ReplayRecorder>();
+            recorder && recorder->viewingRequested()) {
+            if (Result<void> r = viewing.WatchTheDriveSoFar(*recorder); !r) Log::Line(r.error());
+            last = std::chrono::steady_clock::now();
+            continue;
+        }
         if (!options.headless) pacer.Wait(FrameRateCap(engine));
     }
 

@@ -165,7 +165,7 @@ const std::vector<Option>& Options() {
              return {};
          }},
         {"--replay-controls", "FILE",
-         "with --replay: pause, speed and timeline jumps of the viewer, as JSON lines",
+         "with --replay: the viewer's pause, speed, seeks, camera and pointer, as JSON lines",
          [](AppOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "a file of viewer controls";
              o.replayControlFile = v;

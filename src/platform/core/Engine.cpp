@@ -132,6 +132,17 @@ void Engine::RunFixedStep() {
     clock_.inFixedStep = false;
 }
 
+void Engine::Redraw() {
+    EngineCall call(*this);
+    if (!scene_) return;
+    for (EngineSystem* s : systems_) s->Render(*scene_);
+    for (EngineSystem* s : systems_) s->BeginGui(*scene_);
+    CallComponents(Scene::Phase::Gui, [](Component& c) { c.OnGui(); });
+    for (EngineSystem* s : systems_) s->EndGui(*scene_);
+    if (EngineSystem* presenter = services_[static_cast<std::size_t>(ServiceSlot::Presenter)])
+        presenter->EndOfFrame(*scene_);
+}
+
 void Engine::Frame(float realSeconds) {
     EngineCall call(*this);
     ++clock_.frameCount;

@@ -106,6 +106,11 @@ public:
 
     /// Runs one frame with `realSeconds` of real time since the previous one.
     void Frame(float realSeconds);
+    /// Draws the scene as it stands without running a frame of it: the systems' render
+    /// step, the GUI pass (OnGui included) and the presenter. No clock moves and no
+    /// other call of a component or a system runs, so a viewer held on a picture keeps
+    /// its window drawn while the world it shows stays exactly as it was.
+    void Redraw();
 
     void Quit() { quitRequested_ = true; }
 

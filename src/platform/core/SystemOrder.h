@@ -7,6 +7,7 @@
 enum class SystemOrder : int {
     EventPump = -100,    ///< window events first: they feed input and the GUI
     Input = -50,         ///< this frame's keys, pointers and touches
+    ReplayViewer = -10,  ///< a watched replay's camera before the 3D image, its bar in the GUI
     Renderer = 0,        ///< the 3D image
     Ads = 5,             ///< ad timers before the updates; ads drawn before the GUI ends
     UiEvents = 10,       ///< pointer events to UI handlers (a scene service)

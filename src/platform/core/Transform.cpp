@@ -19,6 +19,12 @@ void Transform::SetLocalRotation(const Quat& q) {
     ++changeCount_;
 }
 
+void Transform::RestoreLocalPose(const Vec3& position, const Quat& rotation) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+    ++changeCount_;
+}
+
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
     ++changeCount_;

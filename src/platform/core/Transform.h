@@ -24,6 +24,10 @@ public:
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
+    /// Puts back a local position and rotation read earlier, exactly as read (the rotation
+    /// is not normalised again), for code that borrows an object for a moment and must
+    /// leave it bit for bit as it was.
+    void RestoreLocalPose(const Vec3& position, const Quat& rotation);
     /// Local Euler angles in degrees, each read back in 0..360.
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::FromEuler(degrees)); }

@@ -107,7 +107,7 @@ bool ReadProfile(const Json& j, std::vector<std::pair<std::string, SettingValue>
 }  // namespace
 
 const char* ReplayGameVersion() {
-    return "koraven-sim-1";
+    return "koraven-sim-2";
 }
 
 std::string ReplaySceneFile(const std::string& assetsDir, const std::string& file) {

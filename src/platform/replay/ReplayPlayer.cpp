@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Random.h"
 #include "platform/input/InputSystem.h"
@@ -89,8 +86,9 @@ void ReplayPlayer::Drawing(bool on) {
 void ReplayPlayer::Step(bool draw) {
     if (atEnd()) return;
     Drawing(draw);
-    engine_.Frame(drive_->frameTimes[static_cast<std::size_t>(frame_)]);
-    ++frame_;
+    // Counted before it runs, so what the frame draws (the viewer's clock) shows its own end.
+    const auto index = static_cast<std::size_t>(frame_++);
+    engine_.Frame(drive_->frameTimes[index]);
     if (afterFrame) afterFrame();
 }
 
@@ -110,55 +108,4 @@ void ReplayPlayer::RealFrame() {
     due_ -= static_cast<float>(run);
     for (std::int64_t i = 0; i < run && !atEnd(); ++i) Step(i + 1 == run);
     Drawing(true);
-}
-
-Result<std::vector<ReplayControl>> ReadReplayControls(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Error{path + ": cannot be read"};
-    std::vector<ReplayControl> controls;
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_integer() ||
-            j["frame"].get<std::int64_t>() < 1)
-            return Error{where + "expected {\"frame\": F (1 or more), ...}"};
-        ReplayControl c;
-        c.frame = j["frame"].get<std::int64_t>();
-        if (!controls.empty() && c.frame < controls.back().frame)
-            return Error{where + "the frames must not go back"};
-        if (j.contains("pause") && j["pause"].is_boolean()) {
-            c.kind = ReplayControl::Kind::Pause;
-            c.value = j["pause"].get<bool>() ? 1.0 : 0.0;
-        } else if (j.contains("speed") && j["speed"].is_number() &&
-                   j["speed"].get<double>() > 0.0 && j["speed"].get<double>() <= 64.0) {
-            c.kind = ReplayControl::Kind::Speed;
-            c.value = j["speed"].get<double>();
-        } else if (j.contains("seek") && j["seek"].is_number() && j["seek"].get<double>() >= 0.0) {
-            c.kind = ReplayControl::Kind::Seek;
-            c.value = j["seek"].get<double>();
-        } else {
-            return Error{where +
-                         "expected \"pause\": true|false, \"speed\": a number over 0 up to 64 "
-                         "or \"seek\": seconds"};
-        }
-        controls.push_back(c);
-    }
-    return controls;
-}
-
-Result<void> ApplyReplayControl(ReplayPlayer& player, const ReplayControl& control) {
-    switch (control.kind) {
-        case ReplayControl::Kind::Pause:
-            player.paused = control.value != 0.0;
-            return {};
-        case ReplayControl::Kind::Speed:
-            player.speed = static_cast<float>(control.value);
-            return {};
-        case ReplayControl::Kind::Seek:
-            return player.Seek(player.FrameAt(control.value));
-    }
-    return {};
 }

@@ -39,7 +39,7 @@ public:
     /// random state, profile and input, as the drive began.
     Result<void> Restart();
 
-    /// Recorded frames run since the start, and in all.
+    /// Recorded frames run since the start (one running counts), and in all.
     std::int64_t frame() const { return frame_; }
     std::int64_t frames() const { return static_cast<std::int64_t>(drive_->frameTimes.size()); }
     bool atEnd() const { return frame_ >= frames(); }
@@ -80,15 +80,3 @@ private:
     std::int64_t frame_ = 0;
     float due_ = 0.0f;  ///< recorded frames owed at a speed under one per real frame
 };
-
-/// A scripted use of the viewer's controls, at a real frame of watching (the first is 1):
-/// JSON lines of {"frame": F, "pause": true|false}, {"frame": F, "speed": 0.25|1|4} or
-/// {"frame": F, "seek": S} (S seconds into the drive), in frame order.
-struct ReplayControl {
-    std::int64_t frame = 1;
-    enum class Kind { Pause, Speed, Seek } kind = Kind::Pause;
-    double value = 0.0;  ///< 1 for a pause, 0 for play; the speed; the seconds
-};
-Result<std::vector<ReplayControl>> ReadReplayControls(const std::string& path);
-/// Applies one control to a player; a seek that cannot restart the drive says why.
-Result<void> ApplyReplayControl(ReplayPlayer& player, const ReplayControl& control);

@@ -69,6 +69,7 @@ void ReplayRecorder::SceneLoaded(Scene& scene) {
     screen_ = e->screen;
     recording_ = true;
     marked_ = false;
+    viewingRequested_ = false;
 }
 
 void ReplayRecorder::BeginFrame() {
@@ -102,6 +103,15 @@ void ReplayRecorder::EndOfFrame(Scene&) {
 
 void ReplayRecorder::SceneUnloading(Scene&) {
     Finish();
+}
+
+std::shared_ptr<const ReplayDrive> ReplayRecorder::TakeDriveForViewing() {
+    viewingRequested_ = false;
+    if (!recording_ || drive_.frameTimes.empty()) return nullptr;
+    auto drive = std::make_shared<ReplayDrive>(drive_);
+    drive->content = ReplayContentHash(assetsDir_, drive_.sceneFile);
+    Finish();
+    return drive;
 }
 
 void ReplayRecorder::Finish() {

@@ -4,6 +4,7 @@
 // as the profile folder's last drive, if the game marked the scene as a drive (a track,
 // not a menu).
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,14 @@ public:
     void MarkDrive() { marked_ = true; }
     /// The recording so far (for tests and the replay viewer).
     const ReplayDrive& drive() const { return drive_; }
+
+    /// The player asked to watch the drive so far (the pause panel): the run's loop sees
+    /// this after the frame and watches it. Nothing while no drive is being recorded.
+    void RequestViewing() { viewingRequested_ = recording_; }
+    bool viewingRequested() const { return viewingRequested_; }
+    /// Ends the recording here, keeps it as the last drive if it is a drive, and gives it
+    /// to be watched (null when nothing was recorded).
+    std::shared_ptr<const ReplayDrive> TakeDriveForViewing();
 
     /// Takes the clocks and random state a scene built after this frame starts from.
     void TakeStartState();
@@ -50,6 +59,7 @@ private:
     bool recording_ = false;
     bool marked_ = false;
     bool listening_ = false;
+    bool viewingRequested_ = false;
     int focusLosses_ = 0;  ///< the engine's count as last recorded
     bool focused_ = true;
     ::ScreenSize screen_;

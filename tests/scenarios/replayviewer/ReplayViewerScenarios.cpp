@@ -5,72 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "scenarios/GameRun.h"
+#include "scenarios/replayviewer/ViewerFixture.h"
 
 namespace {
 
-const std::vector<std::string> kWatches = {"--watch", "Araba1:Transform.position",
-                                           "--watch", "Araba1:Transform.eulerAngles",
-                                           "--watch", "HUD/Gosterge/HizText:Text.text"};
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-/// Trace rows after the heading, with the frame number each begins with.
-std::vector<std::pair<long, std::string>> Rows(const std::string& text) {
-    std::vector<std::pair<long, std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) rows.emplace_back(std::stol(line), line);
-    return rows;
-}
-
-struct Watched {
-    GameRun run;
-    std::vector<std::pair<long, std::string>> rows;
-};
-
-Watched Watch(const std::string& replay, const std::string& controls) {
-    const std::string dir = MakeTempDir();
-    std::vector<std::string> args = {"--headless", "--replay", replay, "--trace",
-                                     dir + "/trace.csv"};
-    if (!controls.empty()) {
-        Write(dir + "/controls.jsonl", controls);
-        args.insert(args.end(), {"--replay-controls", dir + "/controls.jsonl"});
-    }
-    args.insert(args.end(), kWatches.begin(), kWatches.end());
-    Watched w;
-    w.run = RunGame(args);
-    w.rows = Rows(ReadTextFile(dir + "/trace.csv"));
-    return w;
-}
-
-/// A 20 s stretch of the demo lap on Pist1, recorded once for every test here.
-const std::string& RecordedDrive() {
-    static const std::string file = [] {
-        const std::string profile = MakeTempDir();
-        const GameRun run = RunGame({"--headless", "--scene", "1", "--input",
-                                     RepoPath("assets/demo/pist1_demo.jsonl"), "--seconds", "20",
-                                     "--profile-dir", profile});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return profile + "/last-drive.replay";
-    }();
-    return file;
-}
+using namespace viewer;
 
 struct Viewing {
     const char* what;
     std::string controls;
     long lastFrame;  ///< the recorded frame the viewing ends on (the drive has 1200)
+    bool drawn = false;
 };
 
 TEST(ReplayViewer, PausesSpeedsAndJumpsShowTheRecordedDrive) {
@@ -124,10 +73,40 @@ TEST(ReplayViewer, PausesSpeedsAndJumpsShowTheRecordedDrive) {
          R"({"frame": 4, "pause": true})"
          "\n",
          1200},
+        {"held while drawn, in the free camera: the picture is drawn again, the drive waits",
+         R"({"frame": 5, "camera": "orbit"})"
+         "\n"
+         R"({"frame": 90, "pause": true})"
+         "\n"
+         R"({"frame": 100, "pointer": "down", "x": 600, "y": 300})"
+         "\n"
+         R"({"frame": 101, "pointer": "move", "x": 900, "y": 200})"
+         "\n"
+         R"({"frame": 102, "pointer": "up", "x": 900, "y": 200})"
+         "\n"
+         R"({"frame": 150, "pause": false})"
+         "\n"
+         R"({"frame": 200, "pause": true})"
+         "\n",
+         139, true},
+        {"the free camera, turned by a drag on the picture, before and after a jump back",
+         R"({"frame": 5, "camera": "orbit"})"
+         "\n"
+         R"({"frame": 210, "pointer": "down", "x": 600, "y": 300})"
+         "\n"
+         R"({"frame": 211, "pointer": "move", "x": 900, "y": 200})"
+         "\n"
+         R"({"frame": 212, "pointer": "up", "x": 900, "y": 200})"
+         "\n"
+         R"({"frame": 300, "seek": 2.0})"
+         "\n"
+         R"({"frame": 430, "pause": true})"
+         "\n",
+         250, true},
     };
     for (const Viewing& v : viewings) {
         SCOPED_TRACE(v.what);
-        const Watched w = Watch(RecordedDrive(), v.controls);
+        const Watched w = Watch(RecordedDrive(), v.controls, v.drawn);
         ASSERT_EQ(w.run.exitCode, 0) << w.run.err;
         ASSERT_FALSE(w.rows.empty());
         for (const auto& [frame, row] : w.rows) {
@@ -165,6 +144,60 @@ TEST(ReplayViewer, AJumpBackDrivesAgainFromTheStartEveryTime) {
     EXPECT_EQ(atSix, 4u);
 }
 
+TEST(ReplayViewer, EachCameraShowsItsViewAndKeepsItAfterAJumpBack) {
+    // The car's columns first, then whether each of the track's views shows.
+    const std::vector<std::string> watches = {"--watch", "Araba1:Transform.position",
+                                              "--watch", "Araba1:Transform.eulerAngles",
+                                              "--watch", "AnaKamera/Kamera0:GameObject.activeSelf",
+                                              "--watch", "AnaKamera/Kamera1:GameObject.activeSelf",
+                                              "--watch", "AnaKamera/Kamera2:GameObject.activeSelf"};
+    const Watched plain = Watch(RecordedDrive(), "", false, watches);
+    ASSERT_EQ(plain.run.exitCode, 0) << plain.run.err;
+    std::map<long, std::string> byFrame(plain.rows.begin(), plain.rows.end());
+    const Watched w = Watch(RecordedDrive(),
+                            R"({"frame": 50, "camera": "bumper"})"
+                            "\n"
+                            R"({"frame": 150, "camera": "tv"})"
+                            "\n"
+                            R"({"frame": 250, "seek": 1.0})"
+                            "\n"
+                            R"({"frame": 300, "camera": "orbit"})"
+                            "\n"
+                            R"({"frame": 450, "camera": "chase"})"
+                            "\n"
+                            R"({"frame": 500, "pause": true})"
+                            "\n",
+                            true, watches);
+    ASSERT_EQ(w.run.exitCode, 0) << w.run.err;
+    // Which view shows at a recorded frame of the viewing, in the order they were run.
+    struct Seen {
+        long frame;
+        const char* views;  ///< Kamera0, Kamera1, Kamera2 showing
+    };
+    const Seen expected[] = {
+        {10, "true,false,false"},  {100, "false,true,false"}, {200, "false,false,true"},
+        {100, "false,false,true"},  // driven again after the jump back, still from the TV view
+        {200, "true,false,false"},  // the free camera flies from the chase view
+        {260, "true,false,false"},
+    };
+    std::size_t next = 0;
+    for (const auto& [frame, row] : w.rows) {
+        const std::vector<std::string> cells = Cells(row);
+        const std::vector<std::string> recorded = Cells(byFrame[frame]);
+        ASSERT_EQ(cells.size(), 7u) << row;
+        // The car drives the recorded frame whatever shows it.
+        ASSERT_EQ(cells[2], recorded[2]) << row;
+        ASSERT_EQ(cells[3], recorded[3]) << row;
+        if (next < std::size(expected) && frame == expected[next].frame) {
+            EXPECT_EQ(cells[4] + "," + cells[5] + "," + cells[6], expected[next].views)
+                << "at frame " << frame << " (" << next << ")";
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, std::size(expected));
+    EXPECT_NE(w.run.err.find("Replay camera: bumper"), std::string::npos) << w.run.err;
+}
+
 struct BadControls {
     const char* what;
     std::string text;
@@ -184,6 +217,8 @@ TEST(ReplayViewer, ControlsItCannotFollowAreRefusedWithTheirLine) {
         {"a speed of nothing", R"({"frame": 1, "speed": 0})", ":1: expected \"pause\""},
         {"a time before the start", R"({"frame": 1, "seek": -1})", ":1: expected \"pause\""},
         {"an unknown control", R"({"frame": 1, "rewind": true})", ":1: expected \"pause\""},
+        {"an unknown camera", R"({"frame": 1, "camera": "drone"})", ":1: expected \"pause\""},
+        {"a pointer with no place", R"({"frame": 1, "pointer": "down"})", ":1: expected \"pause\""},
     };
     for (const BadControls& c : cases) {
         SCOPED_TRACE(c.what);
