@@ -1,7 +1,6 @@
 #include "platform/net/WebRequest.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -69,88 +68,40 @@ size_t Discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
-/// libcurl, opened by the first fetch on its worker rather than linked into the game:
-/// with the TLS, compression and name-lookup libraries it pulls in it takes a few
-/// milliseconds to load, which every start of the game would otherwise pay before its
-/// first frame, online or not.
-struct Curl {
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) init = nullptr;
-    decltype(&curl_easy_setopt) setopt = nullptr;
-    decltype(&curl_easy_perform) perform = nullptr;
-    decltype(&curl_easy_getinfo) getinfo = nullptr;
-    decltype(&curl_easy_strerror) strerror = nullptr;
-    decltype(&curl_easy_cleanup) cleanup = nullptr;
-    std::string error;  ///< why it could not be opened; empty once it is
-};
-
-template <class Fn>
-bool Bind(void* library, const char* name, Fn& out) {
-    out = reinterpret_cast<Fn>(dlsym(library, name));
-    return out != nullptr;
-}
-
-/// Opens libcurl once, on whichever thread asks first (later ones wait for it). It is
-/// never closed: fetches may run until the end of the program.
-const Curl& TheCurl() {
-    static Curl curl;
+void InitCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            curl.error = std::string("the network library could not be opened: ") +
-                         (why ? why : "libcurl.so.4");
-            return;
-        }
-        if (!Bind(library, "curl_global_init", curl.globalInit) ||
-            !Bind(library, "curl_easy_init", curl.init) ||
-            !Bind(library, "curl_easy_setopt", curl.setopt) ||
-            !Bind(library, "curl_easy_perform", curl.perform) ||
-            !Bind(library, "curl_easy_getinfo", curl.getinfo) ||
-            !Bind(library, "curl_easy_strerror", curl.strerror) ||
-            !Bind(library, "curl_easy_cleanup", curl.cleanup)) {
-            curl.error = "the network library libcurl.so.4 lacks a function the game uses";
-            return;
-        }
-        if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            curl.error = "the network library could not start";
-    });
-    return curl;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& state) {
     std::string error;
     long status = 0;
-    const Curl& lib = TheCurl();
-    CURL* curl = lib.error.empty() ? lib.init() : nullptr;
-    if (!lib.error.empty()) {
-        error = lib.error;
-    } else if (!curl) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
         error = "curl could not start";
     } else {
         const long timeoutMs = static_cast<long>(timeoutSeconds * 1000.0f);
-        lib.setopt(curl, CURLOPT_URL, address.c_str());
-        lib.setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-        lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-        lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        lib.setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads may not take signals
-        lib.setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-        lib.setopt(curl, CURLOPT_USERAGENT, "koraven");
-        lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-        const CURLcode rc = lib.perform(curl);
-        lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads may not take signals
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, "koraven");
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+        const CURLcode rc = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         if (rc != CURLE_OK) {
             // curl's own words for the cause: its detailed message also names how many
             // milliseconds the attempt took, so the same cause would read differently each
             // time and be reported again.
-            error = lib.strerror(rc);
+            error = curl_easy_strerror(rc);
         } else if (status >= 400) {
             error = "HTTP " + std::to_string(status);
         }
-        lib.cleanup(curl);
+        curl_easy_cleanup(curl);
     }
     {
         const std::lock_guard lock(state.mutex);
@@ -164,6 +115,7 @@ void Fetch(const std::string& address, float timeoutSeconds, WebRequest::State& 
 }  // namespace
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string address, float timeoutSeconds) {
+    InitCurlOnce();
     auto state = std::make_shared<State>();
     TheWorkers().Start([state, address = std::move(address), timeoutSeconds] {
         Fetch(address, timeoutSeconds, *state);
