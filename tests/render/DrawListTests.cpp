@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -194,6 +195,25 @@ TEST_F(DrawListTest, TheLampsWhoseReachComesNearestAreUsedUpToTheLimit) {
     ASSERT_EQ(list.lights.size(), static_cast<std::size_t>(shaders::kMaxLights));
     EXPECT_EQ(list.lights.front(), wide);
     for (int i = 0; i + 1 < shaders::kMaxLights; ++i) EXPECT_EQ(list.lights[i + 1], lamps[i]);
+}
+
+// Each surface names the lamps that reach its bounds, and only those.
+TEST_F(DrawListTest, EachSurfaceNamesTheLampsThatReachIt) {
+    Lamp("Yakin", {0, 0, 10}, 3);
+    Lamp("Orta", {0, 3, 40}, 3);
+    Box("Bir", {0, 0, 10});
+    Box("Iki", {0, 0, 40});      // its top is 2.5 m below the lamp: reached
+    Box("Uc", {0, 0, 70});       // out of every lamp's reach
+    Box("Dort", {3.6f, 0, 10});  // 3.1 m from the lamp beside it: not reached
+    const DrawList& list = Build();
+    ASSERT_EQ(list.lights.size(), 2u);
+    ASSERT_EQ(list.lights[0]->gameObject().name, "Yakin");
+    std::map<std::string, std::uint32_t> lights;
+    for (const DrawItem& item : list.opaque) lights[item.material->name] = item.lights;
+    EXPECT_EQ(lights["Bir"], 1u);
+    EXPECT_EQ(lights["Iki"], 2u);
+    EXPECT_EQ(lights["Uc"], 0u);
+    EXPECT_EQ(lights["Dort"], 0u);
 }
 
 TEST_F(DrawListTest, BrokenMeshesAreLeftOutAndSubMeshesCutToTheIndices) {

@@ -202,7 +202,19 @@ TEST_P(RenderSmoke, PointLightsSwitchWithTheirComponent) {
     light->range = 6;
     light->intensity = 2;
 
-    const Pixel lit = Shoot("lit.png").Centre();
+    // A second lamp above the camera, whose reach takes in the camera but not the ground:
+    // it comes first among the lamps used, and each surface is shaded only with the
+    // lamps that reach it, so the ground must be shaded with the second of them.
+    GameObject* high = Make("Yuksek");
+    high->transform().SetPosition({0, 10, -4});
+    auto* highLight = Add<Light>(high);
+    highLight->range = 8;
+    highLight->intensity = 2;
+
+    const Picture both = Shoot("lit.png");
+    const Pixel lit = both.Centre();
+    highLight->SetEnabled(false);
+    EXPECT_EQ(Shoot("lit-alone.png").rgba, both.rgba) << "a lamp that reaches nothing adds nothing";
     light->SetEnabled(false);
     const Pixel dark = Shoot("dark.png").Centre();
     EXPECT_GT(lit.r, 100);

@@ -93,6 +93,27 @@ private:
     Vec4 planes_[6];
 };
 
+/// The lights of the list whose reach touches the box round a surface's bounds (local
+/// bounds under `model`): bit i for lights[i].
+std::uint32_t LightsReaching(const std::vector<const Light*>& lights, const Mat4& model,
+                             const Vec3& lo, const Vec3& hi) {
+    if (lights.empty()) return 0;
+    const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
+    const Vec3 half = (hi - lo) * 0.5f;
+    const Mat3 turn(model);
+    const Vec3 extent =
+        glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const Vec3 p = lights[i]->transform().position();
+        // From the light to the nearest point of the box.
+        const Vec3 gap = glm::max(glm::abs(p - centre) - extent, Vec3(0.0f));
+        const float range = lights[i]->range;
+        if (glm::dot(gap, gap) < range * range) mask |= 1u << i;
+    }
+    return mask;
+}
+
 /// Whether two materials draw the same (their names aside).
 bool SameLook(const Material& a, const Material& b) {
     return a.color == b.color && a.texture == b.texture && a.emission == b.emission &&
@@ -454,8 +475,16 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
             out.meshes.push_back({b.mesh, b.indexCount});
             const float distance = math::Distance(
                 Vec3(world * Vec4((b.boundsMin + b.boundsMax) * 0.5f, 1.0f)), camPos);
-            const DrawItem item{mesh,  0,        b.indexCount,     &b.material,
-                                world, distance, b.receiveShadows, b.castShadows};
+            const DrawItem item{
+                mesh,
+                0,
+                b.indexCount,
+                &b.material,
+                world,
+                distance,
+                b.receiveShadows,
+                b.castShadows,
+                seen ? LightsReaching(out.lights, world, b.boundsMin, b.boundsMax) : 0u};
             if (seen) out.opaque.push_back(item);
             if (casts) out.shadowCasters.push_back(item);
         }
@@ -478,13 +507,15 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
         }
         const std::vector<Material>& mats = r->drawnMaterials();
         const float distance = math::Distance(Vec3(model * Vec4(summary.centre, 1.0f)), camPos);
+        const std::uint32_t reaching =
+            seen ? LightsReaching(out.lights, model, summary.boundsMin, summary.boundsMax) : 0u;
         for (std::size_t s = 0; s < summary.subMeshes.size(); ++s) {
             const Mesh::SubMesh& sub = summary.subMeshes[s];
             if (!sub.count) continue;
             const Material* mat =
                 mats.empty() ? &kDefaultMaterial : &mats[std::min(s, mats.size() - 1)];
-            const DrawItem item{found->second, sub.first, sub.count,         mat,
-                                model,         distance,  r->receiveShadows, r->castShadows};
+            const DrawItem item{found->second, sub.first,         sub.count,      mat,     model,
+                                distance,      r->receiveShadows, r->castShadows, reaching};
             if (mat->blended()) {
                 if (seen) out.transparent.push_back(item);
                 // A solid surface faded for a while (a post in front of the car) keeps its

@@ -67,6 +67,9 @@ struct DrawItem {
     float distance = 0.0f;  ///< m, from the camera to the middle of the mesh's bounds
     bool receiveShadows = true;
     bool castShadows = true;
+    /// Which of the list's lights reach the surface (bit i: DrawList::lights[i]); those
+    /// that cannot light any of it are left out of its shading.
+    std::uint32_t lights = 0;
 };
 
 /// A mesh some item of the list draws, with the index count its buffers hold.

@@ -131,7 +131,7 @@ struct SceneRenderer::Backend {
     bool gles = false;
     bool software = false;    ///< the context draws on the CPU
     float anisotropy = 1.0f;  ///< most texels a glancing look takes per pixel (1: off)
-    Program lit, depth, sky, particle, screenEffect, upscale;
+    Program lit, litSunOnly, depth, sky, particle, screenEffect, upscale;
     GLuint skyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -162,7 +162,7 @@ struct SceneRenderer::Backend {
         meshes.clear();
         for (auto& [name, id] : textures) glDeleteTextures(1, &id);
         textures.clear();
-        for (Program* p : {&lit, &depth, &sky, &particle, &screenEffect, &upscale})
+        for (Program* p : {&lit, &litSunOnly, &depth, &sky, &particle, &screenEffect, &upscale})
             if (p->id) glDeleteProgram(p->id);
         ReleaseTarget();
         glDeleteVertexArrays(1, &skyVao);
@@ -341,7 +341,9 @@ struct SceneRenderer::Backend {
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
             anisotropy = std::clamp(most, 1.0f, kAnisotropy);
         }
-        if (!Link(lit, shaders::kLitVertex, shaders::kLitFragment) ||
+        const std::string withLamps = std::string("#define POINT_LIGHTS\n") + shaders::kLitFragment;
+        if (!Link(lit, shaders::kLitVertex, withLamps.c_str()) ||
+            !Link(litSunOnly, shaders::kLitVertex, shaders::kLitFragment) ||
             !Link(depth, shaders::kDepthVertex, shaders::kDepthFragment) ||
             !Link(sky, shaders::kSkyVertex, shaders::kSkyFragment) ||
             !Link(particle, shaders::kParticleVertex, shaders::kParticleFragment) ||
@@ -387,9 +389,11 @@ struct SceneRenderer::Backend {
                               reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
         glBindVertexArray(0);
 
-        glUseProgram(lit.id);
-        glUniform1i(lit["uTexture"], 0);
-        glUniform1i(lit["uShadowMap"], 1);
+        for (Program* p : {&lit, &litSunOnly}) {
+            glUseProgram(p->id);
+            glUniform1i((*p)["uTexture"], 0);
+            glUniform1i((*p)["uShadowMap"], 1);
+        }
         glUseProgram(particle.id);
         glUniform1i(particle["uTexture"], 0);
         glUseProgram(upscale.id);
@@ -628,77 +632,57 @@ struct SceneRenderer::Backend {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glCullFace(GL_BACK);
-        Program& p = lit;
-        glUseProgram(p.id);
         glVertexAttrib4f(4, 0.0f, 0.0f, 0.0f, 0.0f);
         const Vec3 towardsSun = -list.sunDirection;
-        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(list.viewProj));
-        glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-        glUniform3fv(p["uSunDir"], 1, glm::value_ptr(towardsSun));
-        glUniform3fv(p["uSunColor"], 1, glm::value_ptr(list.sunColor));
-        glUniform1f(p["uShadowTexel"], 1.0f / kShadowSize);
-        glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(list.cameraPosition));
-        glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Rgb(look.ambientSky)));
-        glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Rgb(look.ambientGround)));
-        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Rgb(look.skyHorizon)));
-        glUniform3f(p["uFog"], look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
-        {
-            Vec4 pos[shaders::kMaxLights], col[shaders::kMaxLights], dir[shaders::kMaxLights];
-            for (std::size_t i = 0; i < list.lights.size(); ++i) {
-                const Light& l = *list.lights[i];
-                pos[i] = Vec4(l.transform().position(), l.range);
-                col[i] =
-                    Vec4(Rgb(l.color) * l.intensity, l.lightType == LightType::Spot ? 1.0f : 0.0f);
-                dir[i] =
-                    Vec4(math::Normalize(l.transform().forward()),
-                         std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad));
-            }
-            const auto count = static_cast<GLsizei>(list.lights.size());
-            glUniform1i(p["uLightCount"], count);
-            if (count) {
-                glUniform4fv(p["uLightPos[0]"], count, glm::value_ptr(pos[0]));
-                glUniform4fv(p["uLightColor[0]"], count, glm::value_ptr(col[0]));
-                glUniform4fv(p["uLightDir[0]"], count, glm::value_ptr(dir[0]));
-            }
+        // A surface no lamp reaches (nearly all of a track) is shaded by the program
+        // without the lamps' loop; even run zero times it costs a software rasteriser
+        // a third of each pixel.
+        for (Program* p : {&lit, &litSunOnly}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv((*p)["uViewProj"], 1, GL_FALSE, glm::value_ptr(list.viewProj));
+            glUniformMatrix4fv((*p)["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+            glUniform3fv((*p)["uSunDir"], 1, glm::value_ptr(towardsSun));
+            glUniform3fv((*p)["uSunColor"], 1, glm::value_ptr(list.sunColor));
+            glUniform1f((*p)["uShadowTexel"], 1.0f / kShadowSize);
+            glUniform3fv((*p)["uCameraPos"], 1, glm::value_ptr(list.cameraPosition));
+            glUniform3fv((*p)["uAmbientSky"], 1, glm::value_ptr(Rgb(look.ambientSky)));
+            glUniform3fv((*p)["uAmbientGround"], 1, glm::value_ptr(Rgb(look.ambientGround)));
+            glUniform3fv((*p)["uFogColor"], 1, glm::value_ptr(Rgb(look.skyHorizon)));
+            glUniform3f((*p)["uFog"], look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
         }
+        Vec4 pos[shaders::kMaxLights], col[shaders::kMaxLights], dir[shaders::kMaxLights];
+        for (std::size_t i = 0; i < list.lights.size(); ++i) {
+            const Light& l = *list.lights[i];
+            pos[i] = Vec4(l.transform().position(), l.range);
+            col[i] = Vec4(Rgb(l.color) * l.intensity, l.lightType == LightType::Spot ? 1.0f : 0.0f);
+            dir[i] = Vec4(math::Normalize(l.transform().forward()),
+                          std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad));
+        }
+        // Each surface is shaded with only the lamps that reach it, so a lamp lights what
+        // is round it without every pixel of the track paying for it.
+        std::uint32_t lightsSet = 0;  // none set yet: no lit item has been drawn
+        auto useLights = [&](std::uint32_t mask) {
+            if (mask == lightsSet) return;
+            lightsSet = mask;
+            Vec4 usedPos[shaders::kMaxLights], usedCol[shaders::kMaxLights],
+                usedDir[shaders::kMaxLights];
+            GLsizei count = 0;
+            for (std::size_t i = 0; i < list.lights.size(); ++i) {
+                if (!(mask & (1u << i))) continue;
+                usedPos[count] = pos[i];
+                usedCol[count] = col[i];
+                usedDir[count] = dir[i];
+                ++count;
+            }
+            glUniform1i(lit["uLightCount"], count);
+            glUniform4fv(lit["uLightPos[0]"], count, glm::value_ptr(usedPos[0]));
+            glUniform4fv(lit["uLightColor[0]"], count, glm::value_ptr(usedCol[0]));
+            glUniform4fv(lit["uLightDir[0]"], count, glm::value_ptr(usedDir[0]));
+        };
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
 
-        const GLint modelLoc = p["uModel"], normalLoc = p["uNormalMat"], colorLoc = p["uColor"],
-                    emissionLoc = p["uEmission"], smoothLoc = p["uSmoothness"],
-                    useTexLoc = p["uUseTexture"], texScaleLoc = p["uTexScale"],
-                    shadowOnLoc = p["uShadowOn"];
-        auto drawList = [&] {
-            GLuint boundTexture = ~0u;
-            for (const DrawItem& item : items) {
-                const Material& m = *item.material;
-                glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-                const Mat3 normalMat = glm::inverseTranspose(Mat3(item.model));
-                glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMat));
-                glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
-                glUniform3f(emissionLoc, m.emission.r, m.emission.g, m.emission.b);
-                glUniform1f(smoothLoc, std::clamp(m.smoothness, 0.0f, 1.0f));
-                glUniform2f(texScaleLoc, m.textureScale.x, m.textureScale.y);
-                glUniform1i(shadowOnLoc, list.shadows && item.receiveShadows ? 1 : 0);
-                const GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
-                glUniform1i(useTexLoc, tex ? 1 : 0);
-                if (tex != boundTexture) {
-                    glBindTexture(GL_TEXTURE_2D, tex);
-                    boundTexture = tex;
-                }
-                // A mirroring scale turns the winding round.
-                if (m.doubleSided) {
-                    glDisable(GL_CULL_FACE);
-                } else {
-                    glEnable(GL_CULL_FACE);
-                    glFrontFace(glm::determinant(Mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
-                }
-                DrawRange(*drawn[item.mesh], item);
-                ++stats.drawCalls;
-                stats.triangles += static_cast<int>(item.count / 3);
-            }
-        };
         if (blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -706,7 +690,41 @@ struct SceneRenderer::Backend {
         } else {
             glDisable(GL_BLEND);
         }
-        drawList();
+        Program* current = nullptr;
+        GLuint boundTexture = ~0u;
+        for (const DrawItem& item : items) {
+            Program& p = item.lights ? lit : litSunOnly;
+            if (&p != current) {
+                current = &p;
+                glUseProgram(p.id);
+            }
+            if (item.lights) useLights(item.lights);
+            const Material& m = *item.material;
+            glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(item.model));
+            const Mat3 normalMat = glm::inverseTranspose(Mat3(item.model));
+            glUniformMatrix3fv(p["uNormalMat"], 1, GL_FALSE, glm::value_ptr(normalMat));
+            glUniform4f(p["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform3f(p["uEmission"], m.emission.r, m.emission.g, m.emission.b);
+            glUniform1f(p["uSmoothness"], std::clamp(m.smoothness, 0.0f, 1.0f));
+            glUniform2f(p["uTexScale"], m.textureScale.x, m.textureScale.y);
+            glUniform1i(p["uShadowOn"], list.shadows && item.receiveShadows ? 1 : 0);
+            const GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
+            glUniform1i(p["uUseTexture"], tex ? 1 : 0);
+            if (tex != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                boundTexture = tex;
+            }
+            // A mirroring scale turns the winding round.
+            if (m.doubleSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(glm::determinant(Mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+            }
+            DrawRange(*drawn[item.mesh], item);
+            ++stats.drawCalls;
+            stats.triangles += static_cast<int>(item.count / 3);
+        }
         glFrontFace(GL_CCW);
     }
 

@@ -36,6 +36,7 @@ void main() {
 }
 )";
 
+// Built twice: with POINT_LIGHTS defined for surfaces a lamp reaches, and without.
 inline constexpr const char* kLitFragment = R"(
 #define MAX_LIGHTS 8
 in vec3 vWorld;
@@ -100,9 +101,12 @@ void main() {
         diffuse += uSunColor * ndl * shadow;
         specular += uSunColor * pow(max(dot(n, normalize(uSunDir + toEye)), 0.0), shininess) * shadow;
     }
+#ifdef POINT_LIGHTS
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= uLightCount) break;
         vec3 d = uLightPos[i].xyz - vWorld;
+        // Beyond its reach a lamp adds nothing: the rest is skipped.
+        if (dot(d, d) >= uLightPos[i].w * uLightPos[i].w) continue;
         float dist = length(d);
         vec3 l = d / max(dist, 1e-4);
         float fall = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
@@ -116,6 +120,7 @@ void main() {
         if (nl > 0.0)
             specular += uLightColor[i].rgb * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * fall;
     }
+#endif
     vec3 color = base.rgb * diffuse + specular * specStrength + uEmission + vSurface.yzw;
     if (uFog.z > 0.5) {
         float f = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
