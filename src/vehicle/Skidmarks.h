@@ -2,8 +2,9 @@
 // The scene's skid-mark builder: one triangle mesh holding the tyre marks of every car.
 // Wheels that slip hard enough hand it one mark section per fixed step at their contact
 // point and chain the sections by the index it returns. The sections live in a ring of
-// `maxMarks` slots; each frame after new sections came the mesh is rebuilt from each
-// chained pair whose earlier section is still in the ring. The vertex alpha carries the mark's
+// `maxMarks` slots; each frame after new sections came the mesh is brought up to date with
+// a quad for each chained pair whose earlier section is still in the ring (the quads ahead
+// of the first slot that changed are kept as they are). The vertex alpha carries the mark's
 // strength; the look (a dark, blended material) is the scene's.
 //
 // The builder's object holds a MeshFilter and a MeshRenderer and sits at the world
@@ -53,9 +54,16 @@ private:
     bool InRing(int index) const;
     void Rebuild();
 
+    void WriteQuad(Mesh& mesh, std::size_t quad, const MarkSection& curr) const;
+
     int drawn_ = 0;
     // What the mesh was last built from.
     const Mesh* builtMesh_ = nullptr;
     int builtMarks_ = -1;
     int builtMax_ = -1;
+    // The slot each quad of the mesh was built from, in mesh order; sections added since
+    // then, and the lowest slot they wrote.
+    std::vector<int> quadSlots_;
+    int addedSinceBuild_ = 0;
+    int lowestWrittenSlot_ = 0;
 };

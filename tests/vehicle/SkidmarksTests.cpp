@@ -131,6 +131,56 @@ TEST(Skidmarks, TheRingWrapsOverItsOldestSections) {
     EXPECT_TRUE(m.AllFinite());
 }
 
+// The mesh is brought up to date frame by frame, keeping the quads ahead of the first slot
+// that changed; after every frame it must equal a mesh built at once from the same sections.
+// Three wheels mark at different rates, lift now and then and wrap a small ring many times.
+TEST(Skidmarks, AMeshKeptUpToDateEqualsOneBuiltAtOnce) {
+    struct Call {
+        Vec3 pos;
+        float intensity;
+        int wheel;
+    };
+    Marks kept(16);
+    std::vector<Call> calls;
+    int chains[3] = {-1, -1, -1};
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int wheel = 0; wheel < 3; ++wheel) {
+            if ((frame + wheel) % (wheel + 2) == 0) continue;       // this wheel leaves no mark
+            if ((frame * 7 + wheel) % 11 == 0) chains[wheel] = -1;  // it lifted
+            const Vec3 pos(float(wheel), 0.0f, 0.5f * float(frame) + 0.1f * float(wheel));
+            const float intensity = 0.3f + 0.1f * float((frame + wheel) % 5);
+            chains[wheel] = kept.marks->AddSkidMark(pos, kUp, intensity, chains[wheel]);
+            calls.push_back({pos, intensity, wheel});
+        }
+        kept.Step();
+
+        Marks fresh(16);
+        int freshChains[3] = {-1, -1, -1};
+        std::size_t c = 0;
+        for (int f = 0; f <= frame; ++f)
+            for (int wheel = 0; wheel < 3; ++wheel) {
+                if ((f + wheel) % (wheel + 2) == 0) continue;
+                if ((f * 7 + wheel) % 11 == 0) freshChains[wheel] = -1;
+                const Call& call = calls[c++];
+                freshChains[wheel] =
+                    fresh.marks->AddSkidMark(call.pos, kUp, call.intensity, freshChains[wheel]);
+            }
+        fresh.Step();
+
+        SCOPED_TRACE(frame);
+        const Mesh& a = kept.mesh();
+        const Mesh& b = fresh.mesh();
+        EXPECT_EQ(kept.marks->drawnSections(), fresh.marks->drawnSections());
+        EXPECT_EQ(a.vertices, b.vertices);
+        EXPECT_EQ(a.normals, b.normals);
+        EXPECT_EQ(a.tangents, b.tangents);
+        EXPECT_EQ(a.uv, b.uv);
+        EXPECT_EQ(a.indices, b.indices);
+        ASSERT_EQ(a.colors.size(), b.colors.size());
+        for (std::size_t i = 0; i < a.colors.size(); ++i) EXPECT_EQ(a.colors[i].a, b.colors[i].a);
+    }
+}
+
 TEST(Skidmarks, TinyRingsAndBrokenContactsStayHarmless) {
     for (int size : {0, 1}) {
         SCOPED_TRACE(size);
