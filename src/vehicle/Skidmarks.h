@@ -3,13 +3,15 @@
 // Wheels that slip hard enough hand it one mark section per fixed step at their contact
 // point and chain the sections by the index it returns. The sections live in a ring of
 // `maxMarks` slots; each frame after new sections came the mesh is brought up to date with
-// a quad for each chained pair whose earlier section is still in the ring (the quads ahead
-// of the first slot that changed are kept as they are). The vertex alpha carries the mark's
+// a quad for each chained pair whose earlier section is still in the ring (quads of sections
+// not written since are kept, only moved). The vertex alpha carries the mark's
 // strength; the look (a dark, blended material) is the scene's.
 //
 // The builder's object holds a MeshFilter and a MeshRenderer and sits at the world
 // origin without rotation or scale: the vertices are world positions.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -54,6 +56,7 @@ private:
     bool InRing(int index) const;
     void Rebuild();
 
+    void MarkWritten(int slot);
     void WriteQuad(Mesh& mesh, std::size_t quad, const MarkSection& curr) const;
 
     int drawn_ = 0;
@@ -62,8 +65,12 @@ private:
     int builtMarks_ = -1;
     int builtMax_ = -1;
     // The slot each quad of the mesh was built from, in mesh order; sections added since
-    // then, and the lowest slot they wrote.
+    // then; per slot, the build during which it was last written (the next build is build_).
     std::vector<int> quadSlots_;
     int addedSinceBuild_ = 0;
-    int lowestWrittenSlot_ = 0;
+    std::vector<std::uint32_t> writtenIn_;
+    std::uint32_t build_ = 1;
+    // Scratch of a build: the slots of the new quads and their places in the last one.
+    std::vector<int> nextSlots_;
+    std::vector<std::ptrdiff_t> movedFrom_;
 };

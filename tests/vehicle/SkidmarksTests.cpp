@@ -131,40 +131,39 @@ TEST(Skidmarks, TheRingWrapsOverItsOldestSections) {
     EXPECT_TRUE(m.AllFinite());
 }
 
-// The mesh is brought up to date frame by frame, keeping the quads ahead of the first slot
-// that changed; after every frame it must equal a mesh built at once from the same sections.
-// Three wheels mark at different rates, lift now and then and wrap a small ring many times.
+// The mesh is brought up to date frame by frame, keeping the quads of sections not written
+// since; after every frame it must equal a mesh built at once from the same sections. Three
+// wheels leave none to three sections a frame, lift now and then and wrap a small ring many
+// times, so live sections are overwritten, quads come and go ahead of others and move.
 TEST(Skidmarks, AMeshKeptUpToDateEqualsOneBuiltAtOnce) {
     struct Call {
         Vec3 pos;
         float intensity;
         int wheel;
+        bool lifted;
     };
     Marks kept(16);
     std::vector<Call> calls;
     int chains[3] = {-1, -1, -1};
-    for (int frame = 0; frame < 60; ++frame) {
-        for (int wheel = 0; wheel < 3; ++wheel) {
-            if ((frame + wheel) % (wheel + 2) == 0) continue;       // this wheel leaves no mark
-            if ((frame * 7 + wheel) % 11 == 0) chains[wheel] = -1;  // it lifted
-            const Vec3 pos(float(wheel), 0.0f, 0.5f * float(frame) + 0.1f * float(wheel));
-            const float intensity = 0.3f + 0.1f * float((frame + wheel) % 5);
-            chains[wheel] = kept.marks->AddSkidMark(pos, kUp, intensity, chains[wheel]);
-            calls.push_back({pos, intensity, wheel});
-        }
+    for (int frame = 0; frame < 80; ++frame) {
+        for (int wheel = 0; wheel < 3; ++wheel)
+            for (int s = 0; s < (frame * (wheel + 1) + wheel) % 4; ++s) {
+                const bool lifted = s == 0 && (frame * 7 + wheel) % 11 == 0;
+                if (lifted) chains[wheel] = -1;
+                const Vec3 pos(float(wheel), 0.0f, 0.5f * float(frame) + 0.1f * float(s));
+                const float intensity = 0.3f + 0.1f * float((frame + wheel + s) % 5);
+                chains[wheel] = kept.marks->AddSkidMark(pos, kUp, intensity, chains[wheel]);
+                calls.push_back({pos, intensity, wheel, lifted});
+            }
         kept.Step();
 
         Marks fresh(16);
         int freshChains[3] = {-1, -1, -1};
-        std::size_t c = 0;
-        for (int f = 0; f <= frame; ++f)
-            for (int wheel = 0; wheel < 3; ++wheel) {
-                if ((f + wheel) % (wheel + 2) == 0) continue;
-                if ((f * 7 + wheel) % 11 == 0) freshChains[wheel] = -1;
-                const Call& call = calls[c++];
-                freshChains[wheel] =
-                    fresh.marks->AddSkidMark(call.pos, kUp, call.intensity, freshChains[wheel]);
-            }
+        for (const Call& call : calls) {
+            int& chain = freshChains[call.wheel];
+            if (call.lifted) chain = -1;
+            chain = fresh.marks->AddSkidMark(call.pos, kUp, call.intensity, chain);
+        }
         fresh.Step();
 
         SCOPED_TRACE(frame);
