@@ -150,6 +150,10 @@ float Wheel::ApplyFriction(float spin, float delta) {
 }
 
 Vec3 Wheel::RoadForce() {
+    return RoadForce(transform().rotation());
+}
+
+Vec3 Wheel::RoadForce(const Quat& world) {
     Rigidbody* rb = body.get();
     const float step = Time::fixedDeltaTime();
     const int n = SubSteps(angularVelocity);
@@ -159,7 +163,6 @@ Vec3 Wheel::RoadForce() {
     const float totalFriction = frictionTorque + brakeFrictionTorque * brake +
                                 handbrakeFrictionTorque * handbrake + driveFrictionTorque;
     const float frictionDelta = step * totalFriction / n / totalInertia;
-    const Quat world = transform().rotation();
     // The load, and with it the tyre curve, stays the same over the sub-steps; so do the
     // slip angle (it depends on localVelo only) and, when the wheel is not being steered,
     // the steering rotation.
@@ -218,7 +221,11 @@ void Wheel::OnFixedStep() {
     const float step = Time::fixedDeltaTime();
     const Transform& t = transform();
     const Vec3 pos = t.position();
-    up = t.up();
+    // The wheel's turn in the world, the same all through the step: taken once instead of
+    // from the whole chain of parents at every use.
+    const Quat turn = t.rotation();
+    const Quat unturn = glm::inverse(turn);
+    up = turn * math::kUp;
 
     // Trigger volumes (fuel stations, gates) and the car itself are not ground: the probe
     // takes the nearest other solid hit.
@@ -241,12 +248,12 @@ void Wheel::OnFixedStep() {
         slipVelo = 0.0f;
     } else {
         KaymaMiktari = lateralSlipVelo;
-        groundNormal = t.InverseTransformDirection(inverseLocalRotation * hit.normal);
+        groundNormal = unturn * (inverseLocalRotation * hit.normal);
         compression = 1.0f - (hit.distance - radius) / suspensionTravel;
         wheelVelo = rb->GetPointVelocity(pos);
-        localVelo = t.InverseTransformDirection(inverseLocalRotation * wheelVelo);
+        localVelo = unturn * (inverseLocalRotation * wheelVelo);
         suspensionForce = SuspensionForce();
-        roadForce = RoadForce();
+        roadForce = RoadForce(turn);
         rb->AddForceAtPosition(suspensionForce + roadForce, pos);
     }
 

@@ -97,6 +97,8 @@ public:
     static void Describe(TypeInfo& t);
 
 private:
+    /// RoadForce with the wheel's world rotation already at hand.
+    Vec3 RoadForce(const Quat& world);
     /// The load-dependent factors of the longitudinal formula at one load.
     struct TyreCurve {
         float C = 0, D = 0, B = 0, E = 0, loadShift = 0, shift = 0;
