@@ -32,6 +32,7 @@ void InceDekor::OnDisable() {
 }
 
 void InceDekor::Gather() {
+    boundsKnown_ = false;
     pieces_.clear();
     ownAlpha_.clear();
     for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) {
@@ -53,26 +54,51 @@ void InceDekor::Gather() {
     gathered_ = true;
 }
 
+bool InceDekor::PlacedAsBefore() const {
+    if (!boundsKnown_ || drawnFrom_.size() != pieces_.size()) return false;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const MeshRenderer* r = pieces_[i].renderer.get();
+        const bool drawn = r && r->isActiveAndEnabled();
+        if (drawn != drawnFrom_[i]) return false;
+        if (!drawn) continue;
+        for (const Transform* t = &r->transform(); t; t = t->parent(), ++next)
+            if (next >= placedFrom_.size() || placedFrom_[next].first != t ||
+                placedFrom_[next].second != t->changeCount())
+                return false;
+    }
+    return next == placedFrom_.size();
+}
+
 bool InceDekor::WorldBounds(Vec3& lo, Vec3& hi) {
     if (!gathered_) Gather();
-    bool any = false;
-    for (const Piece& piece : pieces_) {
-        const MeshRenderer* r = piece.renderer.get();
-        if (!r || !r->isActiveAndEnabled()) continue;
-        // The box round the turned local box: never smaller than the mesh itself.
-        const Mat4 model = r->transform().localToWorldMatrix();
-        const Vec3 centre = Vec3(model * Vec4((piece.lo + piece.hi) * 0.5f, 1.0f));
-        const Vec3 half = (piece.hi - piece.lo) * 0.5f;
-        const Mat3 turn(model);
-        const Vec3 extent =
-            glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
-        lo = any ? glm::min(lo, centre - extent) : centre - extent;
-        hi = any ? glm::max(hi, centre + extent) : centre + extent;
-        any = true;
+    if (!PlacedAsBefore()) {
+        placedFrom_.clear();
+        drawnFrom_.assign(pieces_.size(), false);
+        boundsAny_ = false;
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const Piece& piece = pieces_[i];
+            const MeshRenderer* r = piece.renderer.get();
+            if (!r || !r->isActiveAndEnabled()) continue;
+            drawnFrom_[i] = true;
+            for (const Transform* t = &r->transform(); t; t = t->parent())
+                placedFrom_.emplace_back(t, t->changeCount());
+            // The box round the turned local box: never smaller than the mesh itself.
+            const Mat4 model = r->transform().localToWorldMatrix();
+            const Vec3 centre = Vec3(model * Vec4((piece.lo + piece.hi) * 0.5f, 1.0f));
+            const Vec3 half = (piece.hi - piece.lo) * 0.5f;
+            const Mat3 turn(model);
+            const Vec3 extent = glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y +
+                                glm::abs(turn[2]) * half.z;
+            boundsLo_ = boundsAny_ ? glm::min(boundsLo_, centre - extent) : centre - extent;
+            boundsHi_ = boundsAny_ ? glm::max(boundsHi_, centre + extent) : centre + extent;
+            boundsAny_ = true;
+        }
+        boundsKnown_ = true;
     }
-    if (!any) return false;
-    lo -= Vec3(Pay);
-    hi += Vec3(Pay);
+    if (!boundsAny_) return false;
+    lo = boundsLo_ - Vec3(Pay);
+    hi = boundsHi_ + Vec3(Pay);
     return true;
 }
 

@@ -10,6 +10,8 @@
 // after the cameras have moved and before the scene is drawn.
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -18,6 +20,7 @@
 #include "platform/math/Math.h"
 
 class MeshRenderer;
+class Transform;
 
 class InceDekor final : public Component {
 public:
@@ -49,7 +52,19 @@ private:
     void Gather();
     void ApplyAlpha();
 
+    /// Whether the pieces stand as when the box was last worked out: the same ones drawn,
+    /// no transform between any of them and the world changed.
+    bool PlacedAsBefore() const;
+
     std::vector<Piece> pieces_;
     std::vector<float> ownAlpha_;  ///< each material's alpha as the scene gave it
     bool gathered_ = false;
+    // The world box as last worked out, and what it was worked out from: each piece's
+    // transforms up to the world with their change counts (scenery hardly ever moves, so
+    // the box is nearly always the one before), and which pieces were drawn.
+    std::vector<std::pair<const Transform*, std::uint32_t>> placedFrom_;
+    std::vector<bool> drawnFrom_;
+    Vec3 boundsLo_{0.0f}, boundsHi_{0.0f};
+    bool boundsAny_ = false;
+    bool boundsKnown_ = false;
 };

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cameras/ArabaKameraKontrol.h"
 #include "cameras/InceDekor.h"
 #include "cameras/ThinSceneryFader.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MeshFilter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/GameScenes.h"
@@ -40,6 +43,57 @@ TEST(ThinSceneryFader, SegmentsAgainstABox) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ThinSceneryFader::SegmentCrossesBox(c.a, c.b, lo, hi), c.crosses) << c.what;
+}
+
+// The box a marked object takes up follows every way its pieces can move or be put
+// away (it is kept between frames and worked out again only when something changed).
+TEST(ThinSceneryBounds, TheBoxFollowsThePiecesWhereverTheyGo) {
+    SceneFixture f;
+    GameObject* root = f.Make("Direk");
+    GameObject* group = f.Make("Govde");
+    group->SetParent(root, false);
+    auto addPiece = [&](const char* name, const Vec3& at) {
+        GameObject* go = f.Make(name);
+        go->SetParent(group, false);
+        go->transform().SetLocalPosition(at);
+        auto* filter = f.Add<MeshFilter>(go);
+        EXPECT_EQ(MeshLibrary::Build({{"shape", "box"}, {"size", 1.0f}}, filter->mesh), "");
+        f.Add<MeshRenderer>(go);
+        return go;
+    };
+    GameObject* low = addPiece("Alt", {0, 0, 0});
+    GameObject* high = addPiece("Ust", {0, 4, 0});
+    auto* dekor = f.Add<InceDekor>(root);
+    dekor->Pay = 0.0f;
+    auto box = [&] {
+        Vec3 lo(0.0f), hi(0.0f);
+        const bool any = dekor->WorldBounds(lo, hi);
+        return std::make_tuple(any, lo, hi);
+    };
+    auto expect = [&](const char* what, const Vec3& lo, const Vec3& hi) {
+        SCOPED_TRACE(what);
+        const auto [any, gotLo, gotHi] = box();
+        ASSERT_TRUE(any);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(gotLo[i], lo[i], 1e-4f);
+            EXPECT_NEAR(gotHi[i], hi[i], 1e-4f);
+        }
+    };
+    expect("as built", {-0.5f, -0.5f, -0.5f}, {0.5f, 4.5f, 0.5f});
+    expect("asked again", {-0.5f, -0.5f, -0.5f}, {0.5f, 4.5f, 0.5f});
+    root->transform().SetPosition({10, 0, 0});
+    expect("the object moves", {9.5f, -0.5f, -0.5f}, {10.5f, 4.5f, 0.5f});
+    group->transform().SetLocalPosition({0, 0, 2});
+    expect("a group between it and its pieces moves", {9.5f, -0.5f, 1.5f}, {10.5f, 4.5f, 2.5f});
+    high->transform().SetLocalPosition({0, 2, 0});
+    expect("a piece moves", {9.5f, -0.5f, 1.5f}, {10.5f, 2.5f, 2.5f});
+    high->SetActive(false);
+    expect("a piece is put away", {9.5f, -0.5f, 1.5f}, {10.5f, 0.5f, 2.5f});
+    high->SetActive(true);
+    expect("and shows again", {9.5f, -0.5f, 1.5f}, {10.5f, 2.5f, 2.5f});
+    low->GetComponent<MeshRenderer>()->SetEnabled(false);
+    high->GetComponent<MeshRenderer>()->SetEnabled(false);
+    EXPECT_FALSE(std::get<0>(box())) << "nothing of it drawn";
 }
 
 class Pist1Scenery : public ::testing::Test {
