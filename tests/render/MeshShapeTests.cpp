@@ -387,11 +387,39 @@ TEST(MeshShapes, BadDescriptionsSayWhatWasExpected) {
           {"road", CoiledRoad()}},
          "road"},
     };
-    for (const Row& row : rows) {
-        std::shared_ptr<Mesh> mesh;
-        const std::string err = MeshLibrary::Build(row.description, mesh);
-        EXPECT_NE(err.find(row.mentions), std::string::npos)
-            << row.description.dump() << " -> " << err;
+    // Twice: a description that failed once fails again with the same words.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Row& row : rows) {
+            std::shared_ptr<Mesh> mesh;
+            const std::string err = MeshLibrary::Build(row.description, mesh);
+            EXPECT_NE(err.find(row.mentions), std::string::npos)
+                << row.description.dump() << " -> " << err;
+            EXPECT_EQ(mesh, nullptr);
+        }
+}
+
+// A description built again gives the same mesh as the first time, but a mesh of its own:
+// changing one renderer's mesh changes no other.
+TEST(MeshShapes, TheSameDescriptionGivesAnEqualMeshOfItsOwn) {
+    for (const Json& description :
+         {Json{{"shape", "box"}, {"size", {0.3, 2, 0.3}}},
+          Json{{"shape", "cylinder"}, {"radius", 0.32}, {"height", 0.22}, {"axis", "x"}},
+          Json{{"shape", "road"}, {"points", kLoop}, {"width", 9}}}) {
+        SCOPED_TRACE(description.dump());
+        const auto first = Build(description);
+        const auto second = Build(description);
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->vertices, second->vertices);
+        EXPECT_EQ(first->normals, second->normals);
+        EXPECT_EQ(first->indices, second->indices);
+        EXPECT_EQ(first->uv, second->uv);
+        EXPECT_EQ(first->name, second->name);
+        first->vertices.front() = Vec3(100.0f);
+        first->MarkChanged();
+        const auto third = Build(description);
+        EXPECT_EQ(third->vertices, second->vertices) << "a change to one is in no other";
+        EXPECT_NE(third->vertices.front(), Vec3(100.0f));
     }
 }
 
