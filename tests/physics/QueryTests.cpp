@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "physics/PhysicsScenes.h"
 
 using namespace physics_scenes;
@@ -209,6 +212,47 @@ TEST(Raycast, MeshCollidersFollowTheirMeshAndScale) {
     empty->transform().SetPosition({-100, 0, 0});
     EXPECT_FALSE(Physics::Raycast({-100, 50, 0}, {0, -1, 0}, hit));
     f.Simulate(0.1f);
+}
+
+// Large meshes that arrive together are made side by side on threads; what they make is
+// what each makes alone: a box tumbling down a bumpy slope ends where it does when the
+// slope is the only mesh, bit for bit, and rays find the copies where they stand.
+TEST(MeshColliders, LargeMeshesMadeTogetherActAsMeshesMadeAlone) {
+    const auto bumps = [](float x, float z) { return 0.3f * z + 0.4f * std::sin(x * 0.7f); };
+    const auto run = [&](bool withOthers) {
+        SceneFixture f;
+        GameObject* slope = f.Make("Slope");
+        f.Add<MeshFilter>(slope)->mesh = GridMesh(40, 40, bumps);  // 3,200 triangles
+        f.Add<MeshCollider>(slope);
+        if (withOthers) {
+            GameObject* same = f.Make("Same");
+            f.Add<MeshFilter>(same)->mesh = GridMesh(40, 40, bumps);
+            f.Add<MeshCollider>(same);
+            same->transform().SetPosition({200, 0, 0});
+            GameObject* flat = f.Make("Flat");
+            f.Add<MeshFilter>(flat)->mesh = GridMesh(40, 40, [](float, float) { return 0.0f; });
+            f.Add<MeshCollider>(flat);
+            flat->transform().SetPosition({-200, 0, 0});
+        }
+        Rigidbody* box = MakeBoxBody(f, "Box", {0.3f, 6, 4}, {1, 0.6f, 1.4f}, 20);
+        box->transform().SetEulerAngles({20, 35, 10});
+        f.Simulate(3.0f);
+        if (withOthers) {
+            RaycastHit hit;
+            EXPECT_TRUE(Physics::Raycast({200, 50, 10}, {0, -1, 0}, hit));
+            EXPECT_EQ(hit.gameObject()->name, "Same");
+            EXPECT_NEAR(hit.point.y, bumps(0, 10), 0.05f);
+            EXPECT_TRUE(Physics::Raycast({-200, 50, 10}, {0, -1, 0}, hit));
+            EXPECT_EQ(hit.gameObject()->name, "Flat");
+            EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+        }
+        return std::make_pair(box->transform().position(), box->transform().rotation());
+    };
+    const auto alone = run(false);
+    const auto together = run(true);
+    EXPECT_EQ(alone.first, together.first);
+    EXPECT_EQ(alone.second, together.second);
+    EXPECT_LT(alone.first.z, 0.0f) << "the box went down the slope";
 }
 
 }  // namespace

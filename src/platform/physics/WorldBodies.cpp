@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/MeshFilter.h"
 #include "platform/physics/WorldInternals.h"
 
 using namespace physics_detail;
@@ -62,6 +63,16 @@ void PhysicsWorld::Impl::BuildPending() {
         if (b->needsBuild && b->inWorld) world.removeRigidBody(b->body.get());
         if (b->needsBuild) b->inWorld = false;
     }
+    // The large triangle meshes to build (a track's road, walls and ground) are made side
+    // by side first: each takes milliseconds, and the same arrays always make the same
+    // tree, whichever thread makes it.
+    std::vector<const Mesh*> meshes;
+    for (auto& c : colliders)
+        if (c->needsBuild && c->kind == Kind::Mesh && c->collider)
+            if (const auto* filter = c->collider->GetComponent<MeshFilter>();
+                filter && filter->mesh)
+                meshes.push_back(filter->mesh.get());
+    const std::vector<std::shared_ptr<MeshShape>> prebuilt = PrebuildMeshes(meshes);
     for (auto& c : colliders) {
         if (!c->needsBuild) continue;
         c->needsBuild = false;

@@ -227,6 +227,13 @@ struct PhysicsWorld::Impl {
     void PostStep(float dt);
     void DeliverEvents();
     std::shared_ptr<MeshShape> SharedMesh(const Mesh& mesh);
+    /// The shared mesh with these arrays, if one is alive.
+    std::shared_ptr<MeshShape> FindMesh(std::uint64_t hash, const std::vector<btScalar>& vertices,
+                                        const std::vector<int>& indices) const;
+    void RememberMesh(std::uint64_t hash, const std::shared_ptr<MeshShape>& mesh);
+    /// Makes the large meshes among these that no collider shares yet, on threads side by
+    /// side, so SharedMesh then finds them made; they stay alive while the result is kept.
+    std::vector<std::shared_ptr<MeshShape>> PrebuildMeshes(const std::vector<const Mesh*>& meshes);
     btTransform ChildPose(const ColliderEntry& c, const BodyEntry& b) const;
     btTransform WorldPose(const ColliderEntry& c) const;
 

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/MeshFilter.h"
@@ -33,48 +34,120 @@ bool physics_detail::SmoothMeshContact(btManifoldPoint& cp, const btCollisionObj
     return false;
 }
 
-std::shared_ptr<MeshShape> PhysicsWorld::Impl::SharedMesh(const Mesh& mesh) {
-    const std::size_t vertexCount = mesh.vertices.size();
-    std::vector<int> indices;
-    indices.reserve(mesh.indices.size());
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-        indices.insert(indices.end(), {int(a), int(b), int(c)});
-    }
-    if (indices.empty()) return nullptr;
-    // Bullet's quantized tree keeps a triangle's index in 21 bits (10 more name its part),
-    // so a larger mesh would be indexed wrongly; it gets no collider.
-    constexpr std::size_t kMaxTreeTriangles = std::size_t{1} << (31 - MAX_NUM_PARTS_IN_BITS);
-    if (indices.size() / 3 >= kMaxTreeTriangles) {
-        Log::Line("Mesh collider \"" + mesh.name + "\": " + std::to_string(indices.size() / 3) +
-                  " triangles, more than a collision mesh can have; it has no collider");
-        return nullptr;
-    }
-    std::vector<btScalar> vertices;
-    vertices.reserve(vertexCount * 3);
-    for (const Vec3& v : mesh.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
+namespace {
 
-    std::uint64_t hash = 14695981039346656037ull;
-    hash = HashBytes(hash, vertices.data(), vertices.size() * sizeof(btScalar));
-    hash = HashBytes(hash, indices.data(), indices.size() * sizeof(int));
+/// A mesh's triangles as Bullet takes them: broken triangles (an index past the vertices)
+/// left out.
+struct MeshArrays {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::uint64_t hash = 0;
+};
+
+MeshArrays ArraysOf(const Mesh& mesh) {
+    MeshArrays a;
+    const std::size_t vertexCount = mesh.vertices.size();
+    a.indices.reserve(mesh.indices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t x = mesh.indices[i], y = mesh.indices[i + 1], z = mesh.indices[i + 2];
+        if (x >= vertexCount || y >= vertexCount || z >= vertexCount) continue;
+        a.indices.insert(a.indices.end(), {int(x), int(y), int(z)});
+    }
+    if (a.indices.empty()) return a;
+    a.vertices.reserve(vertexCount * 3);
+    for (const Vec3& v : mesh.vertices) a.vertices.insert(a.vertices.end(), {v.x, v.y, v.z});
+    a.hash = 14695981039346656037ull;
+    a.hash = HashBytes(a.hash, a.vertices.data(), a.vertices.size() * sizeof(btScalar));
+    a.hash = HashBytes(a.hash, a.indices.data(), a.indices.size() * sizeof(int));
+    return a;
+}
+
+// Bullet's quantized tree keeps a triangle's index in 21 bits (10 more name its part), so a
+// larger mesh would be indexed wrongly; it gets no collider.
+constexpr std::size_t kMaxTreeTriangles = std::size_t{1} << (31 - MAX_NUM_PARTS_IN_BITS);
+
+bool TooLarge(const MeshArrays& a) {
+    return a.indices.size() / 3 >= kMaxTreeTriangles;
+}
+
+/// The tree and the edge table of a mesh: the costly part, which needs nothing but the
+/// arrays, so meshes can be made on several threads at once.
+std::shared_ptr<MeshShape> MakeShape(MeshArrays a) {
+    auto shared = std::make_shared<MeshShape>();
+    const auto vertexCount = static_cast<int>(a.vertices.size() / 3);
+    shared->vertices = std::move(a.vertices);
+    shared->indices = std::move(a.indices);
+    shared->arrays = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(shared->indices.size() / 3), shared->indices.data(), 3 * sizeof(int),
+        vertexCount, shared->vertices.data(), 3 * sizeof(btScalar));
+    shared->shape = std::make_unique<btBvhTriangleMeshShape>(shared->arrays.get(), true);
+    shared->edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shared->shape.get(), shared->edges.get());
+    return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<MeshShape> PhysicsWorld::Impl::FindMesh(std::uint64_t hash,
+                                                        const std::vector<btScalar>& vertices,
+                                                        const std::vector<int>& indices) const {
     auto [first, last] = meshCache.equal_range(hash);
     for (auto it = first; it != last; ++it)
         if (auto shared = it->second.lock())
             if (shared->vertices == vertices && shared->indices == indices) return shared;
+    return nullptr;
+}
 
-    auto shared = std::make_shared<MeshShape>();
-    shared->vertices = std::move(vertices);
-    shared->indices = std::move(indices);
-    shared->arrays = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(shared->indices.size() / 3), shared->indices.data(), 3 * sizeof(int),
-        static_cast<int>(vertexCount), shared->vertices.data(), 3 * sizeof(btScalar));
-    shared->shape = std::make_unique<btBvhTriangleMeshShape>(shared->arrays.get(), true);
-    shared->edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(shared->shape.get(), shared->edges.get());
+void PhysicsWorld::Impl::RememberMesh(std::uint64_t hash, const std::shared_ptr<MeshShape>& mesh) {
     std::erase_if(meshCache, [](const auto& kv) { return kv.second.expired(); });
-    meshCache.emplace(hash, shared);
+    meshCache.emplace(hash, mesh);
+}
+
+std::shared_ptr<MeshShape> PhysicsWorld::Impl::SharedMesh(const Mesh& mesh) {
+    MeshArrays a = ArraysOf(mesh);
+    if (a.indices.empty()) return nullptr;
+    if (TooLarge(a)) {
+        Log::Line("Mesh collider \"" + mesh.name + "\": " + std::to_string(a.indices.size() / 3) +
+                  " triangles, more than a collision mesh can have; it has no collider");
+        return nullptr;
+    }
+    if (auto shared = FindMesh(a.hash, a.vertices, a.indices)) return shared;
+    const std::uint64_t hash = a.hash;
+    auto shared = MakeShape(std::move(a));
+    RememberMesh(hash, shared);
     return shared;
+}
+
+std::vector<std::shared_ptr<MeshShape>> PhysicsWorld::Impl::PrebuildMeshes(
+    const std::vector<const Mesh*>& meshes) {
+    // Only large meshes are worth a thread of their own: a track's road, walls and ground.
+    constexpr std::size_t kWorthAThread = 1000;  // triangles
+    std::vector<MeshArrays> wanted;
+    for (const Mesh* mesh : meshes) {
+        if (mesh->indices.size() / 3 < kWorthAThread) continue;
+        MeshArrays a = ArraysOf(*mesh);
+        if (a.indices.size() / 3 < kWorthAThread || TooLarge(a) ||
+            FindMesh(a.hash, a.vertices, a.indices))
+            continue;
+        const bool twice = std::any_of(wanted.begin(), wanted.end(), [&](const MeshArrays& w) {
+            return w.hash == a.hash && w.vertices == a.vertices && w.indices == a.indices;
+        });
+        if (!twice) wanted.push_back(std::move(a));
+    }
+    std::vector<std::shared_ptr<MeshShape>> made(wanted.size());
+    if (wanted.size() < 2) return made;  // one is made where it is needed, as before
+    std::vector<std::uint64_t> hashes;
+    for (const MeshArrays& a : wanted) hashes.push_back(a.hash);
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t i = 1; i < wanted.size(); ++i)
+            workers.emplace_back(
+                [&made, &wanted, i] { made[i] = MakeShape(std::move(wanted[i])); });
+        made[0] = MakeShape(std::move(wanted[0]));
+        for (std::thread& t : workers) t.join();
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) RememberMesh(hashes[i], made[i]);
+    return made;
 }
 
 ShapeKey physics_detail::KeyOf(const ColliderEntry& c) {
