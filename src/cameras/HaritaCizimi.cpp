@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cameras/HaritaNesneTakipEt.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/MeshFilter.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/gui/Gui.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/PlayerCar.h"
 #include "profile/PuanHediyeEt.h"
@@ -84,6 +86,9 @@ Vec2 HaritaCizimi::HaritaNoktasi(const Vec3& world, const Rect& area) const {
 void HaritaCizimi::OnGui() {
     const auto* rt = GetComponent<RectTransform>();
     if (!rt || !Gorunur()) return;
+    // The marks are only drawn: a frame that is not drawn needs none.
+    if (const Engine* engine = EngineCall::engine(); engine && !FramePresenter::FrameDrawn(*engine))
+        return;
     const Rect area = rt->worldRect();
     const float screenH = static_cast<float>(Screen::height());
     // The GUI pass measures from the top-left corner, the layout from the bottom-left.

@@ -65,8 +65,7 @@ void ThinSceneryFader::OnRender(Scene&) {
     // Nor does it matter on a frame that is not drawn (most frames of a headless run):
     // the time is kept for the next frame that is.
     const Engine* engine = EngineCall::engine();
-    const FramePresenter* presenter = engine ? engine->Get<FramePresenter>() : nullptr;
-    if (presenter && !presenter->FrameWanted()) return;
+    if (engine && !FramePresenter::FrameDrawn(*engine)) return;
     const float dt = sinceUpdate_;
     sinceUpdate_ = 0.0f;
     const Camera* camera = FindCar() ? Camera::main() : nullptr;

@@ -202,6 +202,18 @@ TEST_F(Pist1Scenery, OnlyAPostThatHidesTheCarFades) {
     }
 }
 
+// A run that draws no frames (no window, no capture) spends nothing on fading: the post
+// in the line stays as it is, and fades as soon as frames are drawn again.
+TEST_F(Pist1Scenery, NothingFadesInARunThatDrawsNoFrames) {
+    PlacePost(0.5f, 0.0f);
+    f.engine.framesDrawn = false;
+    f.Simulate(0.5f);
+    EXPECT_EQ(dekor->Gorunurluk, 1.0f);
+    f.engine.framesDrawn = true;
+    f.Simulate(0.5f);
+    EXPECT_FLOAT_EQ(dekor->Gorunurluk, dekor->SolukAlfa);
+}
+
 TEST_F(Pist1Scenery, APostPutAwayWhileFadedIsWholeWhenItShowsAgain) {
     PlacePost(0.5f, 0.0f);
     f.Simulate(0.5f);

@@ -128,6 +128,21 @@ TEST_F(Pist1Screen, TheMapScrollsWithThePlayerCarNorthUp) {
             std::abs(call.rect.center().y - (1080.0f - area.center().y)) < 0.5f)
             playerMarker = true;
     EXPECT_TRUE(playerMarker);
+
+    // In a run that draws no frames the map draws nothing (the GUI pass measures from
+    // the top, the layout from the bottom).
+    const auto marks = [&] {
+        int n = 0;
+        for (const GuiCall& call : Gui::FrameCalls())
+            if (call.kind == GuiCall::Kind::Texture &&
+                area.Contains({call.rect.center().x, 1080.0f - call.rect.center().y}))
+                ++n;
+        return n;
+    };
+    EXPECT_GT(marks(), 0);
+    fx.engine.framesDrawn = false;
+    fx.Step();
+    EXPECT_EQ(marks(), 0) << "map marks drawn in a frame no one sees";
 }
 
 TEST_F(Pist1Screen, TheSettingHidesTheMap) {
@@ -135,8 +150,10 @@ TEST_F(Pist1Screen, TheSettingHidesTheMap) {
     ASSERT_NE(map, nullptr);
     EXPECT_FALSE(map->Gorunur());
     const Rect area = map->GetComponent<RectTransform>()->worldRect();
+    // The GUI pass measures from the top, the layout from the bottom.
     for (const GuiCall& call : Gui::FrameCalls())
-        EXPECT_FALSE(call.kind == GuiCall::Kind::Texture && area.Contains(call.rect.center()) &&
+        EXPECT_FALSE(call.kind == GuiCall::Kind::Texture &&
+                     area.Contains({call.rect.center().x, 1080.0f - call.rect.center().y}) &&
                      call.text == "circle")
             << "a map dot was drawn";
 }

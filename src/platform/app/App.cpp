@@ -458,6 +458,8 @@ int RunApp(const AppOptions& options) {
         Complain(r.error());
         return kExitBadStart;
     }
+    // Without a window or a capture nothing is ever drawn.
+    engine.framesDrawn = engine.graphics != nullptr;
     // With a window, its events come first in every frame.
     std::optional<EventPump> pump;
     if (engine.graphics) {

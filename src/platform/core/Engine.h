@@ -163,6 +163,11 @@ public:
     /// turns it off: a drawn frame lays out before it draws, and a frame that neither draws
     /// nor brings a pointer has no one to show the layout to.
     bool layoutEveryFrame = true;
+    /// Whether the run draws frames at all. A run with neither a window nor a capture
+    /// draws none, so work done only for the picture (fading the scenery in front of the
+    /// car, the map's marks) can be left out. Left on where nothing draws but a test
+    /// checks what would be drawn.
+    bool framesDrawn = true;
 
 private:
     template <class Call>

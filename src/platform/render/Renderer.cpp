@@ -57,6 +57,12 @@ bool FramePresenter::FrameWanted() const {
     return false;
 }
 
+bool FramePresenter::FrameDrawn(const Engine& engine) {
+    if (const FramePresenter* presenter = engine.Get<FramePresenter>())
+        return presenter->FrameWanted();
+    return engine.framesDrawn;
+}
+
 void FramePresenter::EndOfFrame(Scene&) {
     if (!FrameWanted()) return;
     for (const auto& [frame, file] : scheduled_)

@@ -96,6 +96,9 @@ public:
     /// Whether this frame is to be drawn: always with a window; in a headless run only the
     /// frames that are captured, since software rendering costs far more than the game.
     bool FrameWanted() const;
+    /// Whether the frame under way in `engine` is drawn: as its presenter says when it has
+    /// one, else as the engine's framesDrawn says.
+    static bool FrameDrawn(const Engine& engine);
     /// Asks for a capture at the end of this frame (a full path).
     void Capture(std::string path) { pending_.push_back(std::move(path)); }
 
