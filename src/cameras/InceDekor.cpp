@@ -83,15 +83,11 @@ bool InceDekor::WorldBounds(Vec3& lo, Vec3& hi) {
             drawnFrom_[i] = true;
             for (const Transform* t = &r->transform(); t; t = t->parent())
                 placedFrom_.emplace_back(t, t->changeCount());
-            // The box round the turned local box: never smaller than the mesh itself.
-            const Mat4 model = r->transform().localToWorldMatrix();
-            const Vec3 centre = Vec3(model * Vec4((piece.lo + piece.hi) * 0.5f, 1.0f));
-            const Vec3 half = (piece.hi - piece.lo) * 0.5f;
-            const Mat3 turn(model);
-            const Vec3 extent = glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y +
-                                glm::abs(turn[2]) * half.z;
-            boundsLo_ = boundsAny_ ? glm::min(boundsLo_, centre - extent) : centre - extent;
-            boundsHi_ = boundsAny_ ? glm::max(boundsHi_, centre + extent) : centre + extent;
+            const math::Box box =
+                math::BoxAround(r->transform().localToWorldMatrix(), piece.lo, piece.hi);
+            const Vec3 lo = box.centre - box.half, hi = box.centre + box.half;
+            boundsLo_ = boundsAny_ ? glm::min(boundsLo_, lo) : lo;
+            boundsHi_ = boundsAny_ ? glm::max(boundsHi_, hi) : hi;
             boundsAny_ = true;
         }
         boundsKnown_ = true;

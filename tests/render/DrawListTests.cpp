@@ -56,6 +56,14 @@ protected:
         return l;
     }
 
+    /// Builds the list with the scenery joined and again one renderer at a time, and
+    /// checks both draw the same triangles.
+    void ExpectJoinedDrawsAsAlone(StaticBatches& batches, DrawList& joined, DrawList& alone) {
+        BuildDrawList(scene(), *camera_, summaries_, joined, &batches);
+        BuildDrawList(scene(), *camera_, summaries_, alone);
+        EXPECT_EQ(drawn::Difference(alone, joined), "");
+    }
+
     const DrawList& Build() {
         BuildDrawList(scene(), *camera_, summaries_, list_);
         return list_;
@@ -357,25 +365,16 @@ TEST_F(DrawListTest, JoinedSceneryDrawsWhatItsRenderersDraw) {
 
         StaticBatches batches;
         DrawList joined, alone;
-        auto compare = [&] {
-            BuildDrawList(scene(), *camera_, summaries_, joined, &batches);
-            BuildDrawList(scene(), *camera_, summaries_, alone);
-            EXPECT_EQ(drawn::Difference(alone, joined), "");
-        };
-        compare();
+        ExpectJoinedDrawsAsAlone(batches, joined, alone);
         EXPECT_LT(joined.opaque.size(), alone.opaque.size()) << "the boxes are joined";
         // Untextured on either side of x = 0 (two squares of ground), the textured box, the
         // far square.
         EXPECT_EQ(batches.batches().size(), 4u) << "shine and glow do not split batches";
         c.change(t);
-        compare();
-        compare();  // once joined again, it stays right
+        ExpectJoinedDrawsAsAlone(batches, joined, alone);
+        ExpectJoinedDrawsAsAlone(batches, joined, alone);  // once joined again, it stays right
     }
 }
-
-}  // namespace
-
-namespace {
 
 // A wheel turns every frame under its tyre and rim, which stay still on it: they are drawn
 // from one batch that follows the wheel, and anything that then moves on its own under
@@ -393,16 +392,11 @@ TEST_F(DrawListTest, PartsTurningWithTheirParentStayJoinedInItsSpace) {
 
     StaticBatches batches;
     DrawList joined, alone;
-    auto compare = [&] {
-        BuildDrawList(scene(), *camera_, summaries_, joined, &batches);
-        BuildDrawList(scene(), *camera_, summaries_, alone);
-        EXPECT_EQ(drawn::Difference(alone, joined), "");
-    };
-    compare();
+    ExpectJoinedDrawsAsAlone(batches, joined, alone);
     for (int frame = 1; frame <= 5; ++frame) {
         SCOPED_TRACE(frame);
         wheel->transform().SetEulerAngles({frame * 20.0f, frame * 3.0f, 0});
-        compare();
+        ExpectJoinedDrawsAsAlone(batches, joined, alone);
         for (MeshRenderer* r : {tyre, rim, cap}) EXPECT_TRUE(batches.Covers(r));
         EXPECT_EQ(joined.opaque.size(), 1u) << "the three parts are one draw";
     }
@@ -411,7 +405,7 @@ TEST_F(DrawListTest, PartsTurningWithTheirParentStayJoinedInItsSpace) {
         SCOPED_TRACE(frame);
         cap->transform().SetLocalEulerAngles({0, 0, frame * 30.0f});
         wheel->transform().SetEulerAngles({frame * 40.0f, 0, 0});
-        compare();
+        ExpectJoinedDrawsAsAlone(batches, joined, alone);
         EXPECT_FALSE(batches.Covers(cap));
         EXPECT_TRUE(batches.Covers(tyre));
         EXPECT_TRUE(batches.Covers(rim));

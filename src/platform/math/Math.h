@@ -101,4 +101,18 @@ inline Vec3 Cross(const Vec3& a, const Vec3& b) {
 /// Unit vector along v, or zero for a (near) zero vector.
 Vec3 Normalize(const Vec3& v);
 
+/// An axis-aligned box by its middle and half sizes.
+struct Box {
+    Vec3 centre{0.0f};
+    Vec3 half{0.0f};
+};
+/// The axis-aligned box round the local box [lo, hi] as `model` places it: never smaller
+/// than the turned box itself.
+inline Box BoxAround(const Mat4& model, const Vec3& lo, const Vec3& hi) {
+    const Vec3 half = (hi - lo) * 0.5f;
+    const Mat3 turn(model);
+    return {Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f)),
+            glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z};
+}
+
 }  // namespace math

@@ -72,19 +72,13 @@ public:
         }
     }
 
-    /// Whether a box (local bounds under `model`) may reach into the volume. The box
-    /// taken round the turned bounds is larger than they are, so this never leaves out
-    /// a box that is inside.
-    bool MayContain(const Mat4& model, const Vec3& lo, const Vec3& hi) const {
-        const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
-        const Vec3 half = (hi - lo) * 0.5f;
-        const Mat3 turn(model);
-        const Vec3 extent =
-            glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
+    /// Whether a box (taken round a surface's turned bounds, so larger than they are) may
+    /// reach into the volume; never false for a box that is inside.
+    bool MayContain(const math::Box& box) const {
         for (const Vec4& p : planes_) {
             const Vec3 n(p);
-            const float reach = glm::dot(glm::abs(n), extent);
-            if (glm::dot(n, centre) + p.w + reach < 0.0f) return false;
+            const float reach = glm::dot(glm::abs(n), box.half);
+            if (glm::dot(n, box.centre) + p.w + reach < 0.0f) return false;
         }
         return true;
     }
@@ -93,21 +87,14 @@ private:
     Vec4 planes_[6];
 };
 
-/// The lights of the list whose reach touches the box round a surface's bounds (local
-/// bounds under `model`): bit i for lights[i].
-std::uint32_t LightsReaching(const std::vector<const Light*>& lights, const Mat4& model,
-                             const Vec3& lo, const Vec3& hi) {
-    if (lights.empty()) return 0;
-    const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
-    const Vec3 half = (hi - lo) * 0.5f;
-    const Mat3 turn(model);
-    const Vec3 extent =
-        glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
+/// The lights of the list whose reach touches the box round a surface's bounds: bit i
+/// for lights[i].
+std::uint32_t LightsReaching(const std::vector<const Light*>& lights, const math::Box& box) {
     std::uint32_t mask = 0;
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const Vec3 p = lights[i]->transform().position();
         // From the light to the nearest point of the box.
-        const Vec3 gap = glm::max(glm::abs(p - centre) - extent, Vec3(0.0f));
+        const Vec3 gap = glm::max(glm::abs(p - box.centre) - box.half, Vec3(0.0f));
         const float range = lights[i]->range;
         if (glm::dot(gap, gap) < range * range) mask |= 1u << i;
     }
@@ -231,12 +218,9 @@ bool StaticBatches::Add(const MeshRenderer* r, const Transform* body, MeshSummar
         m.chain.emplace_back(t, t->changeCount());
         model = LocalMatrix(*t) * model;
     }
-    // The box round the turned bounds, in world space.
-    const Vec3 centre = Vec3(model * Vec4(summary.centre, 1.0f));
-    const Vec3 half = (summary.boundsMax - summary.boundsMin) * 0.5f;
-    const Mat3 turn(model);
-    const Vec3 extent =
-        glm::abs(turn[0]) * half.x + glm::abs(turn[1]) * half.y + glm::abs(turn[2]) * half.z;
+    const math::Box box = math::BoxAround(model, summary.boundsMin, summary.boundsMax);
+    const Vec3& centre = box.centre;
+    const Vec3& extent = box.half;
     if (!body && std::max(extent.x, extent.z) * 2.0f > kCell) return false;
     const int cx = body ? 0 : static_cast<int>(std::floor(centre.x / kCell));
     const int cz = body ? 0 : static_cast<int>(std::floor(centre.z / kCell));
@@ -467,24 +451,23 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
         for (const StaticBatches::Batch& b : batches->batches()) {
             if (!b.mesh || (b.hasBody && !b.body)) continue;
             const Mat4 world = b.hasBody ? b.body->localToWorldMatrix() : Mat4(1.0f);
-            const bool seen = view.MayContain(world, b.boundsMin, b.boundsMax);
-            const bool casts = out.shadows && b.castShadows &&
-                               shadowVolume.MayContain(world, b.boundsMin, b.boundsMax);
+            const math::Box box = math::BoxAround(world, b.boundsMin, b.boundsMax);
+            const bool seen = view.MayContain(box);
+            const bool casts = out.shadows && b.castShadows && shadowVolume.MayContain(box);
             if (!seen && !casts) continue;
             const int mesh = static_cast<int>(out.meshes.size());
             out.meshes.push_back({b.mesh, b.indexCount});
             const float distance = math::Distance(
                 Vec3(world * Vec4((b.boundsMin + b.boundsMax) * 0.5f, 1.0f)), camPos);
-            const DrawItem item{
-                mesh,
-                0,
-                b.indexCount,
-                &b.material,
-                world,
-                distance,
-                b.receiveShadows,
-                b.castShadows,
-                seen ? LightsReaching(out.lights, world, b.boundsMin, b.boundsMax) : 0u};
+            const DrawItem item{mesh,
+                                0,
+                                b.indexCount,
+                                &b.material,
+                                world,
+                                distance,
+                                b.receiveShadows,
+                                b.castShadows,
+                                seen ? LightsReaching(out.lights, box) : 0u};
             if (seen) out.opaque.push_back(item);
             if (casts) out.shadowCasters.push_back(item);
         }
@@ -496,9 +479,9 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
         const MeshSummary& summary = summaries.Of(filter->mesh);
         if (!summary.indexCount) continue;
         const Mat4 model = r->transform().localToWorldMatrix();
-        const bool seen = view.MayContain(model, summary.boundsMin, summary.boundsMax);
-        const bool casts = out.shadows && r->castShadows &&
-                           shadowVolume.MayContain(model, summary.boundsMin, summary.boundsMax);
+        const math::Box box = math::BoxAround(model, summary.boundsMin, summary.boundsMax);
+        const bool seen = view.MayContain(box);
+        const bool casts = out.shadows && r->castShadows && shadowVolume.MayContain(box);
         if (!seen && !casts) continue;
         auto [found, fresh] = meshIndex.try_emplace(filter->mesh.get(), 0);
         if (fresh) {
@@ -507,8 +490,7 @@ void BuildDrawList(const Scene& scene, const Camera& camera, MeshSummaries& summ
         }
         const std::vector<Material>& mats = r->drawnMaterials();
         const float distance = math::Distance(Vec3(model * Vec4(summary.centre, 1.0f)), camPos);
-        const std::uint32_t reaching =
-            seen ? LightsReaching(out.lights, model, summary.boundsMin, summary.boundsMax) : 0u;
+        const std::uint32_t reaching = seen ? LightsReaching(out.lights, box) : 0u;
         for (std::size_t s = 0; s < summary.subMeshes.size(); ++s) {
             const Mesh::SubMesh& sub = summary.subMeshes[s];
             if (!sub.count) continue;
